@@ -1,0 +1,54 @@
+# Shared by the project's scripts: installing missing tools, the Wine prefix.
+# shellcheck shell=bash
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${KESTROVA_BUILD:-$ROOT/build}"
+
+log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Installs the named Debian packages that are not installed yet.
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    log "installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+BUILD_PACKAGES=(cmake g++ googletest g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+WINE_PACKAGES=(wine wine64 xvfb xauth fonts-wqy-microhei)
+
+# The 64-bit Wine loader: Debian keeps it out of PATH.
+WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+export WINEPREFIX="${KESTROVA_WINEPREFIX:-$BUILD/wineprefix}"
+export WINEARCH=win64
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko installer dialogs: the calculator needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Creates the Wine prefix once: Chinese dialog fonts through FontLink to the CJK
+# font, and a virtual desktop so windows get title bars without a window manager.
+ensure_wine_prefix() {
+    [ -f "$WINEPREFIX/.kestrova-ready" ] && return 0
+    log "preparing Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1
+    local font='wqy-microhei.ttc,WenQuanYi Micro Hei' face
+    local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    for face in 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
+        DISPLAY= "$WINE" reg add "$link" /v "$face" /t REG_MULTI_SZ /d "$font" /f >/dev/null 2>&1
+    done
+    # The about window asks for the font "宋体" (SimSun) by its Chinese name.
+    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.kestrova-ready"
+}
