@@ -1,0 +1,105 @@
+// Kestrova's entry point and its main window.
+#include <windows.h>
+
+#include "calculate.h"
+#include "dialogs.h"
+#include "history.h"
+#include "resource.h"
+#include "win32_form.h"
+
+namespace {
+
+// Appends items to a selection list in the given order (index -1 does not sort).
+template <int N>
+void FillList(HWND window, int id, const wchar_t* const (&items)[N]) {
+    HWND list = GetDlgItem(window, id);
+    for (const wchar_t* item : items) {
+        SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item));
+    }
+}
+
+void FillSelectionLists(HWND window) {
+    static const wchar_t* const units[] = {L"公制", L"英制"};
+    static const wchar_t* const blades[] = {L"2", L"3", L"4"};
+    static const wchar_t* const cells[] = {L"1", L"2", L"3", L"4", L"5", L"6"};
+    FillList(window, IDC_UNIT, units);
+    FillList(window, IDC_BLADES, blades);
+    FillList(window, IDC_CELLS, cells);
+}
+
+// Every way out ends here: one question, and only a Yes ends the dialog.
+void ConfirmExit(HWND window) {
+    if (MessageBoxW(window, L"真的要退出？", L"Warnning", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES) {
+        EndDialog(window, 16);
+    }
+}
+
+void ReportIfNotCreated(HWND window, INT_PTR result) {
+    if (result == -1) {
+        MessageBoxW(window, L"Error to creat dialog!", L"ERROR", MB_OK);
+    }
+}
+
+// Modal to the main window, which stays disabled until a click closes it.
+void OpenAbout(HWND window) {
+    ReportIfNotCreated(window, DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), window,
+                                               AboutDlgProc, 0));
+}
+
+// No owner: the main window stays usable beside the help window.
+void OpenHelp(HWND window) {
+    ReportIfNotCreated(window, DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_HELP), nullptr, HelpDlgProc, 0));
+}
+
+void RunCommand(HWND window, int command) {
+    switch (command) {
+    case IDCANCEL:
+    case ID_MENU_EXIT:
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        break;
+    case IDC_CALCULATE: {
+        Win32Form form(window);
+        Calculate(form);
+        break;
+    }
+    case IDC_CLEAR_ALL: {
+        Win32Form form(window);
+        ClearAllEntries(form);
+        break;
+    }
+    case ID_MENU_ABOUT:
+        OpenAbout(window);
+        break;
+    case ID_MENU_HELP:
+        OpenHelp(window);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        FillSelectionLists(window);
+        return TRUE;
+    case WM_COMMAND:
+        RunCommand(window, LOWORD(wParam));
+        return FALSE;
+    case WM_CLOSE:
+        ConfirmExit(window);
+        return TRUE;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    DialogBoxParamW(hInstance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDlgProc, 0);
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "win32_form.h"
+
+// The core speaks char16_t, Win32 speaks wchar_t: on Windows both are UTF-16
+// code units, so the pointers convert in place.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t must be a UTF-16 code unit");
+
+// The core's constants are the Win32 values themselves.
+static_assert(LIST_NONE == CB_ERR, "LIST_NONE");
+static_assert(LIST_END == -1 && LIST_TOP == 0, "CB_INSERTSTRING indices");
+static_assert(BOX_OK == MB_OK, "BOX_OK");
+static_assert(BOX_YES_NO == MB_YESNO, "BOX_YES_NO");
+static_assert(BOX_ICON_WARNING == MB_ICONWARNING, "BOX_ICON_WARNING");
+static_assert(BOX_DEFAULT_BUTTON2 == MB_DEFBUTTON2, "BOX_DEFAULT_BUTTON2");
+static_assert(ANSWER_OK == IDOK, "ANSWER_OK");
+static_assert(ANSWER_YES == IDYES, "ANSWER_YES");
+static_assert(ANSWER_NO == IDNO, "ANSWER_NO");
+
+namespace {
+
+const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
+LPARAM TextParam(const char16_t* text) { return reinterpret_cast<LPARAM>(Wide(text)); }
+
+}  // namespace
+
+int Win32Form::TextLength(int id) const {
+    return GetWindowTextLengthW(GetDlgItem(dialog_, id));
+}
+
+int Win32Form::GetText(int id, char16_t* buffer, int maxCount) const {
+    return static_cast<int>(GetDlgItemTextW(dialog_, id, Wide(buffer), maxCount));
+}
+
+void Win32Form::SetText(int id, const char16_t* text) {
+    SetDlgItemTextW(dialog_, id, Wide(text));
+}
+
+int Win32Form::SelectedIndex(int id) const {
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog_, id), CB_GETCURSEL, 0, 0));
+}
+
+int Win32Form::FindPrefix(int id, const char16_t* prefix) const {
+    return static_cast<int>(
+        SendMessageW(GetDlgItem(dialog_, id), CB_FINDSTRING, static_cast<WPARAM>(-1), TextParam(prefix)));
+}
+
+int Win32Form::InsertItem(int id, int index, const char16_t* text) {
+    return static_cast<int>(
+        SendMessageW(GetDlgItem(dialog_, id), CB_INSERTSTRING, static_cast<WPARAM>(index), TextParam(text)));
+}
+
+int Win32Form::AddSortedItem(int id, const char16_t* text) {
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog_, id), CB_ADDSTRING, 0, TextParam(text)));
+}
+
+void Win32Form::ResetContent(int id) {
+    SendMessageW(GetDlgItem(dialog_, id), CB_RESETCONTENT, 0, 0);
+}
+
+int Win32Form::ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) {
+    return MessageBoxW(dialog_, Wide(text), Wide(title), flags);
+}
