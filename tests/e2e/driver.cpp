@@ -1,0 +1,460 @@
+#include "driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+constexpr UINT kSendMs = 5000;  // bound of one cross-process SendMessage
+
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0, bool* ok = nullptr) {
+    DWORD_PTR result = 0;
+    LRESULT sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                                       kSendMs, &result);
+    if (ok) *ok = sent != 0;
+    return static_cast<LRESULT>(result);
+}
+
+struct EnumState {
+    DWORD pid;
+    std::vector<HWND>* out;
+};
+
+BOOL CALLBACK CollectTopLevel(HWND hwnd, LPARAM lp) {
+    auto* state = reinterpret_cast<EnumState*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == state->pid) state->out->push_back(hwnd);
+    return TRUE;
+}
+
+struct SendJob {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    DWORD timeoutMs;
+    LRESULT sent;
+};
+
+DWORD WINAPI SendThread(LPVOID param) {
+    auto* job = static_cast<SendJob*>(param);
+    DWORD_PTR result = 0;
+    job->sent = SendMessageTimeoutW(job->hwnd, job->msg, job->wp, job->lp, SMTO_NORMAL,
+                                    job->timeoutMs, &result);
+    return 0;
+}
+
+std::string Hex(unsigned long value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%lx", value);
+    return buffer;
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
+    ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (cond()) return true;
+        if (GetTickCount64() >= end) return cond();
+        Sleep(15);  // polling interval, not a wait for an outcome
+    }
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(hwnd, buffer, 256);
+    return buffer;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    LRESULT length = Send(hwnd, WM_GETTEXTLENGTH);
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 64, L'\0');
+    Send(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.back() = L'\0';
+    return buffer.data();
+}
+
+LONG StyleOf(HWND hwnd) { return GetWindowLongW(hwnd, GWL_STYLE); }
+LONG ExStyleOf(HWND hwnd) { return GetWindowLongW(hwnd, GWL_EXSTYLE); }
+int IdOf(HWND hwnd) { return GetDlgCtrlID(hwnd); }
+
+RECT ClientRectIn(HWND hwnd, HWND parent) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> out;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        out.push_back(child);
+    return out;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD pid) {
+    std::vector<HWND> out;
+    EnumState state{pid, &out};
+    EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&state));
+    return out;
+}
+
+std::vector<std::wstring> ListItems(HWND combo) {
+    std::vector<std::wstring> items;
+    LRESULT count = Send(combo, CB_GETCOUNT);
+    for (LRESULT i = 0; i < count; ++i) {
+        LRESULT length = Send(combo, CB_GETLBTEXTLEN, i);
+        if (length < 0) length = 0;
+        std::vector<wchar_t> buffer(static_cast<size_t>(length) + 64, L'\0');
+        Send(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
+        buffer.back() = L'\0';
+        items.emplace_back(buffer.data());
+    }
+    return items;
+}
+
+int CurSel(HWND combo) { return static_cast<int>(Send(combo, CB_GETCURSEL)); }
+
+HWND EditOf(HWND combo) { return FindWindowExW(combo, nullptr, L"Edit", nullptr); }
+
+HWND FocusOf(HWND anyWindowOfThread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+HWND ActiveOf(HWND anyWindowOfThread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info))
+        return nullptr;
+    return info.hwndActive;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                   nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::string Describe(HWND hwnd) {
+    if (!hwnd) return "(no window)";
+    if (!IsWindow(hwnd)) return "(destroyed window)";
+    std::ostringstream out;
+    out << Narrow(ClassOf(hwnd)) << " id " << IdOf(hwnd) << " \"" << Narrow(TextOf(hwnd))
+        << "\" style " << Hex(static_cast<unsigned long>(StyleOf(hwnd)));
+    return out.str();
+}
+
+std::string Describe(const MessageBoxInfo& box) {
+    std::ostringstream out;
+    out << "box \"" << Narrow(box.title) << "\": \"" << Narrow(box.text) << "\" buttons [";
+    for (size_t i = 0; i < box.buttons.size(); ++i) out << (i ? "," : "") << box.buttons[i];
+    out << "] default " << box.defaultButton << (box.hasIcon ? " icon" : " no icon")
+        << (box.ownerEnabled ? " owner enabled" : " owner disabled");
+    return out.str();
+}
+
+// ---- Message boxes ------------------------------------------------------------
+
+HWND FindMessageBox(DWORD pid, HWND owner) {
+    for (HWND hwnd : TopLevelWindows(pid)) {
+        if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770") continue;
+        if (GetWindow(hwnd, GW_OWNER) != owner) continue;
+        bool text = false, button = false;
+        for (HWND child : Children(hwnd)) {
+            std::wstring cls = ClassOf(child);
+            if (cls == L"Static" && IdOf(child) == 0xFFFF) text = true;
+            if (cls == L"Button" && IsWindowVisible(child)) button = true;
+        }
+        if (text && button) return hwnd;
+    }
+    return nullptr;
+}
+
+MessageBoxInfo ReadMessageBox(HWND box) {
+    MessageBoxInfo info;
+    info.hwnd = box;
+    info.owner = GetWindow(box, GW_OWNER);
+    info.title = TextOf(box);
+    info.ownerEnabled = info.owner && IsWindowEnabled(info.owner);
+    std::vector<std::pair<LONG, int>> buttons;
+    for (HWND child : Children(box)) {
+        if (!IsWindowVisible(child)) continue;
+        std::wstring cls = ClassOf(child);
+        LONG style = StyleOf(child);
+        if (cls == L"Static" && IdOf(child) == 0xFFFF) info.text = TextOf(child);
+        if (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON) info.hasIcon = true;
+        if (cls == L"Button") buttons.emplace_back(ClientRectIn(child, box).left, IdOf(child));
+    }
+    std::sort(buttons.begin(), buttons.end());
+    for (auto& button : buttons) info.buttons.push_back(button.second);
+    LRESULT def = Send(box, DM_GETDEFID);
+    if (HIWORD(def) == DC_HASDEFID) info.defaultButton = LOWORD(def);
+    return info;
+}
+
+bool AnswerMessageBox(HWND box, int buttonId) {
+    HWND button = GetDlgItem(box, buttonId);
+    if (!button) return false;
+    Send(button, BM_CLICK);
+    return WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+}
+
+// ---- The program under test ---------------------------------------------------
+
+App::~App() {
+    if (pi_.hProcess) {
+        if (Running()) {
+            TerminateProcess(pi_.hProcess, 1);
+            WaitForSingleObject(pi_.hProcess, kWaitMs);
+        }
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+}
+
+bool App::Launch(const std::wstring& exe, std::string* error) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi_)) {
+        *error = "CreateProcessW failed for " + Narrow(exe) + ", error " +
+                 std::to_string(GetLastError());
+        return false;
+    }
+    bool found = WaitFor(
+        [&] {
+            for (HWND hwnd : TopLevelWindows(pi_.dwProcessId)) {
+                if (IsWindowVisible(hwnd) && TextOf(hwnd) == L"Kestrova") {
+                    main_ = hwnd;
+                    return true;
+                }
+            }
+            return !Running();
+        },
+        30000);
+    if (!found || !main_) {
+        std::ostringstream out;
+        out << "no visible window titled \"Kestrova\" appeared; process "
+            << (Running() ? "running" : "ended") << "; its windows:";
+        for (HWND hwnd : TopLevelWindows(pi_.dwProcessId)) out << " [" << Describe(hwnd) << "]";
+        *error = out.str();
+        return false;
+    }
+    return true;
+}
+
+bool App::Running() const {
+    return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool App::WaitExit(DWORD* exitCode, DWORD timeoutMs) const {
+    if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
+    return GetExitCodeProcess(pi_.hProcess, exitCode) != 0;
+}
+
+void App::SetText(int id, const std::wstring& text) const {
+    Send(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void App::Type(int id, const std::wstring& text) const {
+    HWND edit = EditOf(Item(id));
+    for (wchar_t ch : text) Send(edit, WM_CHAR, ch, 1);
+}
+
+void App::Pick(int id, int index) const {
+    HWND combo = Item(id);
+    Send(combo, CB_SETCURSEL, static_cast<WPARAM>(index));
+    Send(main_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+bool App::ExpectBox(MessageBoxInfo* info, int buttonId, std::string* error,
+                    DWORD timeoutMs) const {
+    HWND box = nullptr;
+    if (!WaitFor([&] { return (box = FindBox()) != nullptr; }, timeoutMs)) {
+        *error = "no message box appeared";
+        return false;
+    }
+    *info = ReadMessageBox(box);
+    if (!AnswerMessageBox(box, buttonId)) {
+        *error = "could not answer " + Describe(*info) + " with button " + std::to_string(buttonId);
+        return false;
+    }
+    return true;
+}
+
+bool App::SendAnsweringBoxes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                             std::vector<MessageBoxInfo>* boxes, std::string* error,
+                             int answerId, DWORD timeoutMs) const {
+    SendJob job{hwnd, msg, wp, lp, timeoutMs, 0};
+    HANDLE thread = CreateThread(nullptr, 0, SendThread, &job, 0, nullptr);
+    if (!thread) {
+        *error = "CreateThread failed";
+        return false;
+    }
+    ULONGLONG end = GetTickCount64() + timeoutMs + 5000;
+    bool ok = true;
+    while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
+        if (GetTickCount64() > end) {
+            *error = "the program did not finish handling the message";
+            ok = false;
+            break;
+        }
+        HWND box = FindBox();
+        if (!box) continue;
+        MessageBoxInfo info = ReadMessageBox(box);
+        if (boxes) boxes->push_back(info);
+        if (!AnswerMessageBox(box, answerId)) {
+            *error = "could not answer " + Describe(info);
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        // Let the send finish (or time out) before job goes out of scope.
+        WaitForSingleObject(thread, timeoutMs + 5000);
+    } else if (!job.sent) {
+        *error = "the program did not handle the message in time";
+        ok = false;
+    }
+    CloseHandle(thread);
+    return ok;
+}
+
+bool App::Click(int id, std::vector<MessageBoxInfo>* boxes, std::string* error,
+                int answerId) const {
+    HWND button = Item(id);
+    if (!button) {
+        *error = "no control " + std::to_string(id);
+        return false;
+    }
+    return SendAnsweringBoxes(button, BM_CLICK, 0, 0, boxes, error, answerId);
+}
+
+bool App::Menu(int commandId, std::vector<MessageBoxInfo>* boxes, std::string* error) const {
+    return SendAnsweringBoxes(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0, boxes, error);
+}
+
+bool App::Drain(int rounds) const {
+    // The torque result is read-only, so its typing limit is never used by the
+    // program: changing it is invisible, and reading it back proves that the
+    // posted message, and all posted before it, have been handled.
+    HWND marker = Item(1011);
+    for (int round = 0; round < rounds; ++round) {
+        WPARAM limit = 20000 + static_cast<WPARAM>(++drainCounter_ % 1000);
+        if (!PostMessageW(marker, EM_SETLIMITTEXT, limit, 0)) return false;
+        if (!WaitFor([&] { return static_cast<WPARAM>(Send(marker, EM_GETLIMITTEXT)) == limit; }))
+            return false;
+    }
+    return true;
+}
+
+std::vector<HWND> App::WindowsTitled(const std::wstring& title) const {
+    std::vector<HWND> out;
+    for (HWND hwnd : TopLevelWindows(Pid()))
+        if (IsWindowVisible(hwnd) && TextOf(hwnd) == title) out.push_back(hwnd);
+    return out;
+}
+
+// ---- Input --------------------------------------------------------------------
+
+void PostKey(HWND hwnd, WORD vk, bool alt) {
+    LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    LPARAM down = 1 | scan | (alt ? (1L << 29) : 0);
+    LPARAM up = down | (1L << 30) | (1L << 31);
+    PostMessageW(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, down);
+    PostMessageW(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up);
+}
+
+bool BringToFront(HWND hwnd) {
+    SetForegroundWindow(hwnd);
+    return WaitFor([&] { return GetForegroundWindow() == hwnd; }, 3000);
+}
+
+void SendKey(WORD vk, bool alt) {
+    INPUT inputs[4] = {};
+    int n = 0;
+    auto key = [&](WORD code, bool up) {
+        inputs[n].type = INPUT_KEYBOARD;
+        inputs[n].ki.wVk = code;
+        inputs[n].ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        inputs[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        ++n;
+    };
+    if (alt) key(VK_MENU, false);
+    key(vk, false);
+    key(vk, true);
+    if (alt) key(VK_MENU, true);
+    SendInput(n, inputs, sizeof(INPUT));
+}
+
+void PostClick(HWND hwnd, int x, int y, bool right) {
+    LPARAM pos = MAKELPARAM(x, y);
+    PostMessageW(hwnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, pos);
+    PostMessageW(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, pos);
+}
+
+void SendClickAt(POINT screen, bool right) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// ---- Screenshots --------------------------------------------------------------
+
+bool SaveWindowBmp(HWND hwnd, const std::wstring& path) {
+    RECT rect{};
+    if (!GetWindowRect(hwnd, &rect)) return false;
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    SelectObject(memory, old);
+
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) & ~3u);
+    std::vector<BYTE> pixels(stride * static_cast<DWORD>(height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    FILE* out = _wfopen(path.c_str(), L"wb");
+    if (!out) return false;
+    bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+              std::fwrite(&header, sizeof header, 1, out) == 1 &&
+              std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace e2e

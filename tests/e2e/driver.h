@@ -1,0 +1,148 @@
+// Drives a running kestrova.exe from outside, the way a user or an accessibility
+// tool would: windows found by title and process, controls by identifier, text
+// read and written with window messages, keys and clicks delivered as messages or
+// as synthesized input. Every wait polls a condition with a time-out.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Default bound of every wait, in milliseconds.
+constexpr DWORD kWaitMs = 10000;
+
+// Polls cond until it is true or timeoutMs has passed; true when cond held.
+bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = kWaitMs);
+
+// ---- Reading windows of any process -------------------------------------------
+
+std::wstring ClassOf(HWND hwnd);
+std::wstring TextOf(HWND hwnd);  // WM_GETTEXTLENGTH + WM_GETTEXT
+LONG StyleOf(HWND hwnd);
+LONG ExStyleOf(HWND hwnd);
+int IdOf(HWND hwnd);
+RECT ClientRectIn(HWND hwnd, HWND parent);  // window rect in parent's client coordinates
+std::vector<HWND> Children(HWND parent);    // direct children, in z (creation) order
+std::vector<HWND> TopLevelWindows(DWORD pid);
+
+// Combo boxes.
+std::vector<std::wstring> ListItems(HWND combo);  // CB_GETCOUNT + CB_GETLBTEXT
+int CurSel(HWND combo);                           // CB_GETCURSEL
+HWND EditOf(HWND combo);                          // the edit child of a CBS_DROPDOWN
+
+// Keyboard focus of the thread that owns hwnd (GetGUIThreadInfo).
+HWND FocusOf(HWND anyWindowOfThread);
+HWND ActiveOf(HWND anyWindowOfThread);
+
+// Describes a window for failure messages: class, id and text.
+std::string Describe(HWND hwnd);
+std::string Narrow(const std::wstring& text);  // UTF-8, for failure messages
+
+// ---- Message boxes ------------------------------------------------------------
+
+struct MessageBoxInfo {
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    std::wstring title;
+    std::wstring text;            // the static with identifier 0xFFFF
+    std::vector<int> buttons;     // identifiers of the visible buttons, left to right
+    int defaultButton = 0;        // DM_GETDEFID
+    bool hasIcon = false;         // a visible SS_ICON static
+    bool ownerEnabled = true;     // IsWindowEnabled(owner) while the box is open
+};
+std::string Describe(const MessageBoxInfo& box);
+
+// A visible message box of the process owned by owner: a "#32770" window with at
+// least one visible push button and a text static 0xFFFF.
+HWND FindMessageBox(DWORD pid, HWND owner);
+MessageBoxInfo ReadMessageBox(HWND box);
+// Presses a button of the box (BM_CLICK) and waits until the box is gone.
+bool AnswerMessageBox(HWND box, int buttonId);
+
+// ---- The program under test ---------------------------------------------------
+
+class App {
+public:
+    App() = default;
+    ~App();  // terminates the process if it is still running
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Starts the program and waits for its visible main window "Kestrova".
+    bool Launch(const std::wstring& exe, std::string* error);
+
+    HWND Main() const { return main_; }
+    DWORD Pid() const { return pi_.dwProcessId; }
+    HANDLE Process() const { return pi_.hProcess; }
+    HWND Item(int id) const { return GetDlgItem(main_, id); }
+
+    bool Running() const;
+    // Waits for the process to end; stores its exit code.
+    bool WaitExit(DWORD* exitCode, DWORD timeoutMs = kWaitMs) const;
+
+    // Entries and results.
+    std::wstring Text(int id) const { return TextOf(Item(id)); }
+    void SetText(int id, const std::wstring& text) const;  // WM_SETTEXT
+    void Type(int id, const std::wstring& text) const;     // WM_CHAR to the edit child
+    std::vector<std::wstring> Items(int id) const { return ListItems(Item(id)); }
+    int Selected(int id) const { return CurSel(Item(id)); }
+    // A user's pick of a list item: CB_SETCURSEL, then the CBN_SELCHANGE
+    // notification to the dialog as the combo box sends it.
+    void Pick(int id, int index) const;
+
+    // Message boxes shown by this program.
+    HWND FindBox() const { return FindMessageBox(Pid(), main_); }
+    // Waits for a message box, reads it and answers it with buttonId.
+    bool ExpectBox(MessageBoxInfo* info, int buttonId, std::string* error,
+                   DWORD timeoutMs = kWaitMs) const;
+
+    // Sends msg to hwnd from a helper thread and answers every message box the
+    // program opens meanwhile with answerId, recording them in order. Returns
+    // false (with a reason) if the send did not finish in time.
+    bool SendAnsweringBoxes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                            std::vector<MessageBoxInfo>* boxes, std::string* error,
+                            int answerId = IDOK, DWORD timeoutMs = 30000) const;
+    // Presses a push button of the main window (BM_CLICK) the same way.
+    bool Click(int id, std::vector<MessageBoxInfo>* boxes, std::string* error,
+               int answerId = IDOK) const;
+    // Sends a menu command the way the menu does: WM_COMMAND, notification 0.
+    bool Menu(int commandId, std::vector<MessageBoxInfo>* boxes, std::string* error) const;
+
+    // Returns once every message posted to the program's thread before the call
+    // has been handled: posts a harmless, observable message and waits for its
+    // effect, several rounds so that messages posted while handling are covered.
+    bool Drain(int rounds = 3) const;
+
+    // Windows of this process by title, visible ones only.
+    std::vector<HWND> WindowsTitled(const std::wstring& title) const;
+
+private:
+    PROCESS_INFORMATION pi_{};
+    HWND main_ = nullptr;
+    mutable int drainCounter_ = 0;
+};
+
+// ---- Input --------------------------------------------------------------------
+
+// Posts a key press (WM_KEYDOWN + WM_KEYUP) to a window; with alt, the system
+// key messages that Alt+key produces (WM_SYSKEYDOWN with the context bit).
+void PostKey(HWND hwnd, WORD vk, bool alt = false);
+// Synthesized input (SendInput) to the foreground window.
+bool BringToFront(HWND hwnd);
+void SendKey(WORD vk, bool alt = false);
+// Mouse press at a point in hwnd's client area, as posted client messages.
+void PostClick(HWND hwnd, int x, int y, bool right = false);
+// A real mouse click at a screen point (SendInput): the window system routes it
+// to whatever window lies there.
+void SendClickAt(POINT screen, bool right = false);
+
+// ---- Screenshots --------------------------------------------------------------
+
+// Saves the screen area of a window as a 24-bit BMP file.
+bool SaveWindowBmp(HWND hwnd, const std::wstring& path);
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+// Test program entry: kestrova_e2e --exe=PATH [--shots=FOLDER] [--filter=TEXT,...]
+// runs the tests whose "group.name" contains one of the filter texts.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace e2e {
+namespace {
+
+std::wstring g_exe;
+std::wstring g_shots;
+
+// ctest hands over host paths; under Wine the host root is drive Z:.
+std::wstring WindowsPath(std::wstring path) {
+    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+    for (wchar_t& ch : path)
+        if (ch == L'/') ch = L'\\';
+    return path;
+}
+
+}  // namespace
+
+const std::wstring& ExePath() { return g_exe; }
+const std::wstring& ShotsDir() { return g_shots; }
+
+}  // namespace e2e
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> filters;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg.rfind(L"--exe=", 0) == 0) e2e::g_exe = e2e::WindowsPath(arg.substr(6));
+        if (arg.rfind(L"--shots=", 0) == 0) e2e::g_shots = e2e::WindowsPath(arg.substr(8));
+        if (arg.rfind(L"--filter=", 0) == 0) {
+            std::string list = check::Utf8(arg.substr(9));
+            for (size_t start = 0, comma; start <= list.size(); start = comma + 1) {
+                comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                if (comma > start) filters.push_back(list.substr(start, comma - start));
+            }
+        }
+    }
+    if (e2e::g_exe.empty()) {
+        std::fprintf(stderr, "usage: kestrova_e2e --exe=PATH [--shots=FOLDER] [--filter=TEXT,...]\n");
+        return 2;
+    }
+    if (!e2e::g_shots.empty()) CreateDirectoryW(e2e::g_shots.c_str(), nullptr);
+    return check::RunAll(filters);
+}
