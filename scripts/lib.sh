@@ -52,3 +52,26 @@ ensure_wine_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.kestrova-ready"
 }
+
+# Starts a virtual X display of our own for the Windows programs and exports
+# DISPLAY; stop_display ends it and the Wine processes that used it.
+start_display() {
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local tries=0
+    until [ -e "/tmp/.X11-unix/X$n" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 100 ] || die "Xvfb did not start on $DISPLAY"
+        kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb exited on $DISPLAY"
+        sleep 0.1
+    done
+}
+
+stop_display() {
+    wineserver -k 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+}

@@ -1,0 +1,16 @@
+// The main window's fixed content: its selection lists and its entries.
+#pragma once
+
+#include "form_ops.h"
+#include "resource.h"
+
+// The five entries, in reading order.
+constexpr int ENTRY_IDS[] = {IDC_PITCH, IDC_DIAMETER, IDC_RPM, IDC_THRUST, IDC_SLIPSTREAM};
+
+// Item texts of the three selection lists, index 0 first.
+constexpr const char16_t* UNIT_ITEMS[] = {u"公制", u"英制"};  // UnitSystem order
+constexpr const char16_t* BLADE_ITEMS[] = {u"2", u"3", u"4"};
+constexpr const char16_t* CELL_ITEMS[] = {u"1", u"2", u"3", u"4", u"5", u"6"};
+
+// Appends the items to the unit, blade and cell lists in order, selecting none.
+void FillSelectionLists(FormOps& form);
