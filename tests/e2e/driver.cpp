@@ -161,7 +161,7 @@ std::string Describe(const MessageBoxInfo& box) {
     std::ostringstream out;
     out << "box \"" << Narrow(box.title) << "\": \"" << Narrow(box.text) << "\" buttons [";
     for (size_t i = 0; i < box.buttons.size(); ++i) out << (i ? "," : "") << box.buttons[i];
-    out << "] default " << box.defaultButton << (box.hasIcon ? " icon" : " no icon")
+    out << "] default " << box.defaultButton << " icon \"" << Narrow(box.icon) << "\""
         << (box.ownerEnabled ? " owner enabled" : " owner disabled");
     return out.str();
 }
@@ -195,7 +195,10 @@ MessageBoxInfo ReadMessageBox(HWND box) {
         std::wstring cls = ClassOf(child);
         LONG style = StyleOf(child);
         if (cls == L"Static" && IdOf(child) == 0xFFFF) info.text = TextOf(child);
-        if (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON) info.hasIcon = true;
+        if (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            info.hasIcon = true;
+            info.icon = IconShown(child);
+        }
         if (cls == L"Button") buttons.emplace_back(ClientRectIn(child, box).left, IdOf(child));
     }
     std::sort(buttons.begin(), buttons.end());
@@ -203,6 +206,77 @@ MessageBoxInfo ReadMessageBox(HWND box) {
     LRESULT def = Send(box, DM_GETDEFID);
     if (HIWORD(def) == DC_HASDEFID) info.defaultButton = LOWORD(def);
     return info;
+}
+
+namespace {
+
+// Pixels of a screen area, or of an icon drawn over a uniform background, as
+// 32-bit BGRX values.
+std::vector<DWORD> Capture(HDC source, int x, int y, int width, int height, HICON icon,
+                           COLORREF background) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (icon) {
+        RECT all{0, 0, width, height};
+        HBRUSH brush = CreateSolidBrush(background);
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    } else {
+        BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    }
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
+                              static_cast<const DWORD*>(bits) + width * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+}  // namespace
+
+std::wstring IconShown(HWND iconStatic, DWORD timeoutMs) {
+    struct Candidate {
+        const wchar_t* name;
+        LPCWSTR id;
+    };
+    const Candidate candidates[] = {{L"warning", IDI_WARNING},
+                                    {L"error", IDI_ERROR},
+                                    {L"information", IDI_INFORMATION},
+                                    {L"question", IDI_QUESTION}};
+    int size = GetSystemMetrics(SM_CXICON);
+    std::wstring found = L"other";
+    WaitFor(
+        [&] {
+            RECT rect{};
+            GetWindowRect(iconStatic, &rect);
+            HDC screen = GetDC(nullptr);
+            std::vector<DWORD> shown = Capture(screen, rect.left, rect.top, size, size, nullptr, 0);
+            ReleaseDC(nullptr, screen);
+            DWORD corner = shown[0];
+            COLORREF background = RGB(GetBValue(corner), GetGValue(corner), GetRValue(corner));
+            for (const Candidate& candidate : candidates) {
+                HICON icon = LoadIconW(nullptr, candidate.id);
+                if (Capture(nullptr, 0, 0, size, size, icon, background) == shown) {
+                    found = candidate.name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool AnswerMessageBox(HWND box, int buttonId) {

@@ -52,6 +52,8 @@ struct MessageBoxInfo {
     std::vector<int> buttons;     // identifiers of the visible buttons, left to right
     int defaultButton = 0;        // DM_GETDEFID
     bool hasIcon = false;         // a visible SS_ICON static
+    std::wstring icon;            // "warning", "error", "information", "question",
+                                  // "other" (an unknown image) or "" (none)
     bool ownerEnabled = true;     // IsWindowEnabled(owner) while the box is open
 };
 std::string Describe(const MessageBoxInfo& box);
@@ -60,6 +62,10 @@ std::string Describe(const MessageBoxInfo& box);
 // least one visible push button and a text static 0xFFFF.
 HWND FindMessageBox(DWORD pid, HWND owner);
 MessageBoxInfo ReadMessageBox(HWND box);
+// Tells which standard icon an SS_ICON static shows, by comparing its pixels on
+// the screen with the system icons drawn here: icon handles of another process
+// cannot be read. Polls until the image matches one, up to timeoutMs.
+std::wstring IconShown(HWND iconStatic, DWORD timeoutMs = 3000);
 // Presses a button of the box (BM_CLICK) and waits until the box is gone.
 bool AnswerMessageBox(HWND box, int buttonId);
 

@@ -1,0 +1,49 @@
+#include "form.h"
+
+#include "check.h"
+
+namespace e2e {
+
+void Fill(const App& app, const FormInput& input) {
+    app.Pick(IDC_UNIT, input.unit);
+    app.Pick(IDC_BLADES, input.blades);
+    app.Pick(IDC_CELLS, input.cells);
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        app.SetText(kEntries[i], L"");
+        app.Type(kEntries[i], input.entries[i]);
+    }
+}
+
+Snapshot Take(const App& app) {
+    Snapshot snapshot;
+    snapshot.selections = {app.Selected(IDC_UNIT), app.Selected(IDC_BLADES),
+                           app.Selected(IDC_CELLS)};
+    for (int id : kEntries) {
+        snapshot.entries.push_back(app.Text(id));
+        snapshot.lists.push_back(app.Items(id));
+    }
+    for (int id : kResults) snapshot.results.push_back(app.Text(id));
+    return snapshot;
+}
+
+std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot) {
+    out << "selections " << snapshot.selections[0] << "," << snapshot.selections[1] << ","
+        << snapshot.selections[2] << " entries " << check::Show(snapshot.entries) << " results "
+        << check::Show(snapshot.results) << " lists {";
+    for (const Texts& list : snapshot.lists) out << check::Show(list);
+    return out << "}";
+}
+
+std::vector<MessageBoxInfo> Calculate(const App& app, std::string* error) {
+    std::vector<MessageBoxInfo> boxes;
+    if (!app.Click(IDC_CALCULATE, &boxes, error)) *error = "pressing 计算: " + *error;
+    return boxes;
+}
+
+std::string Titles(const std::vector<MessageBoxInfo>& boxes) {
+    std::string out;
+    for (const MessageBoxInfo& box : boxes) out += "\n        " + Describe(box);
+    return out.empty() ? "no message box" : out;
+}
+
+}  // namespace e2e
