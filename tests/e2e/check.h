@@ -81,7 +81,7 @@ int RunAll(const std::vector<std::string>& filters);
 #define REQUIRE(cond) CHECK_IMPL((cond), #cond, true)
 
 #define CHECK_EQ_IMPL(actual, expected, fatal)                                              \
-    if (auto&& check_a = (actual); check_a == (expected)) {                                 \
+    if (const auto check_a = (actual); check_a == (expected)) {                                 \
     } else                                                                                  \
         ::check::Failure(__FILE__, __LINE__,                                                \
                          std::string(#actual " is ") + ::check::Show(check_a) +             \
