@@ -1,6 +1,6 @@
 #include "entry_reader.h"
 
-#include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -23,14 +23,13 @@ bool HasValidPoint(const char16_t* text, int length) {
     return points == 0 || text[length - 1] != u'.';
 }
 
-// Text of digits and one point, converted with the C locale's point whatever the
-// user's regional settings.
+// Text of digits and at most one point. The program never changes the C locale,
+// so the point is '.' whatever the user's regional settings.
 double ToNumber(const char16_t* text, int length) {
     char narrow[TEXT_BUFFER_SIZE];
     for (int i = 0; i < length; ++i) narrow[i] = static_cast<char>(text[i]);
-    double number = 0;
-    std::from_chars(narrow, narrow + length, number);
-    return number;
+    narrow[length] = '\0';
+    return std::strtod(narrow, nullptr);
 }
 
 void WarnIllegalInput(FormOps& form) {

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -71,15 +73,31 @@ TEST(FormatResult, NeverWritesPastItsBuffer) {
     }
 }
 
-// The C runtime's own "%f" must agree wherever it is exact; this holds for glibc
-// and for the MinGW runtime, and shows that the texts do not depend on either.
-TEST(FormatResult, AgreesWithPrintfOverManyMagnitudes) {
+// The C runtime's "%f" (and "%e" where that would not fit) gives the same texts
+// wherever it is exact, as glibc's and MinGW's are: over random bit patterns,
+// from subnormals to the largest doubles.
+TEST(FormatResult, AgreesWithPrintfOverRandomDoubles) {
     std::mt19937_64 random(20261211);
-    std::uniform_real_distribution<double> exponent(-12, 40);
-    std::uniform_real_distribution<double> mantissa(1, 10);
     for (int i = 0; i < 20000; ++i) {
-        const double value = mantissa(random) * std::pow(10.0, exponent(random));
-        char expected[512];
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        char expected[400];
+        if (std::snprintf(expected, sizeof expected, "%f", value) > 255) {
+            std::snprintf(expected, sizeof expected, "%.6e", value);
+        }
+        ASSERT_EQ(Format(value), Widen(expected)) << expected;
+    }
+}
+
+// Values of the calculator's own range, where most results lie.
+TEST(FormatResult, AgreesWithPrintfOverEverydayMagnitudes) {
+    std::mt19937_64 random(1305);
+    std::uniform_real_distribution<double> exponent(-8, 12);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::pow(10.0, exponent(random));
+        char expected[64];
         std::snprintf(expected, sizeof expected, "%f", value);
         ASSERT_EQ(Format(value), Widen(expected)) << expected;
     }
