@@ -22,7 +22,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ googletest g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
-WINE_PACKAGES=(wine wine64 xvfb xauth fonts-wqy-microhei)
+WINE_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils fonts-wqy-microhei)
 
 # The 64-bit Wine loader: Debian keeps it out of PATH.
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
@@ -49,6 +49,8 @@ ensure_wine_prefix() {
     DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
     DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
     DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
+    # Title bar buttons are drawn with Marlett, which this Wine finds only here.
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     wineserver -w
     touch "$WINEPREFIX/.kestrova-ready"
 }
@@ -56,16 +58,14 @@ ensure_wine_prefix() {
 # Starts a virtual X display of our own for the Windows programs and exports
 # DISPLAY; stop_display ends it and the Wine processes that used it.
 start_display() {
-    local n=90
+    local n=90 deadline=$((SECONDS + 10))
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
-    local tries=0
-    until [ -e "/tmp/.X11-unix/X$n" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] || die "Xvfb did not start on $DISPLAY"
+    until xdpyinfo >/dev/null 2>&1; do
         kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb exited on $DISPLAY"
+        [ $SECONDS -lt $deadline ] || die "Xvfb did not start on $DISPLAY"
         sleep 0.1
     done
 }

@@ -2,30 +2,13 @@
 #include <windows.h>
 
 #include "calculate.h"
+#include "calculator_form.h"
 #include "dialogs.h"
 #include "history.h"
 #include "resource.h"
 #include "win32_form.h"
 
 namespace {
-
-// Appends items to a selection list in the given order (index -1 does not sort).
-template <int N>
-void FillList(HWND window, int id, const wchar_t* const (&items)[N]) {
-    HWND list = GetDlgItem(window, id);
-    for (const wchar_t* item : items) {
-        SendMessageW(list, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item));
-    }
-}
-
-void FillSelectionLists(HWND window) {
-    static const wchar_t* const units[] = {L"公制", L"英制"};
-    static const wchar_t* const blades[] = {L"2", L"3", L"4"};
-    static const wchar_t* const cells[] = {L"1", L"2", L"3", L"4", L"5", L"6"};
-    FillList(window, IDC_UNIT, units);
-    FillList(window, IDC_BLADES, blades);
-    FillList(window, IDC_CELLS, cells);
-}
 
 // Every way out ends here: one question, and only a Yes ends the dialog.
 void ConfirmExit(HWND window) {
@@ -82,9 +65,11 @@ void RunCommand(HWND window, int command) {
 
 INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
-        FillSelectionLists(window);
+    case WM_INITDIALOG: {
+        Win32Form form(window);
+        FillSelectionLists(form);
         return TRUE;
+    }
     case WM_COMMAND:
         RunCommand(window, LOWORD(wParam));
         return FALSE;
