@@ -12,6 +12,16 @@ double KiloRpmSquared(double rpm) {
     return k * k;
 }
 
+// The thrust law solved for the one factor left out of known1 × known2:
+// T / THRUST_COEFF / known1 / known2, doubled, over the blade count.
+double ThrustLawRemainder(double thrust, double known1, double known2, int blades) {
+    double x = thrust / THRUST_COEFF;
+    x = x / known1;
+    x = x / known2;
+    x = x + x;
+    return x / blades;
+}
+
 }  // namespace
 
 double SlipstreamSpeed(double pitch, double rpm) { return pitch * rpm / 60 / 1000; }
@@ -25,21 +35,11 @@ double ThrustFromLaw(double pitch, double diameter, double rpm, int blades) {
 }
 
 double RpmFromThrust(double thrust, double pitch, double diameter, int blades) {
-    double x = thrust / THRUST_COEFF;
-    x = x / pitch;
-    x = x / Cube(diameter);
-    x = x + x;
-    x = x / blades;
-    return std::pow(x, SQUARE_ROOT) * 1000;
+    return std::pow(ThrustLawRemainder(thrust, pitch, Cube(diameter), blades), SQUARE_ROOT) * 1000;
 }
 
 double DiameterFromThrust(double thrust, double pitch, double rpm, int blades) {
-    double x = thrust / THRUST_COEFF;
-    x = x / pitch;
-    x = x / KiloRpmSquared(rpm);
-    x = x + x;
-    x = x / blades;
-    return std::pow(x, CUBE_ROOT);
+    return std::pow(ThrustLawRemainder(thrust, pitch, KiloRpmSquared(rpm), blades), CUBE_ROOT);
 }
 
 double PitchFromThrust(double thrust, double diameter, double rpm, int blades) {
