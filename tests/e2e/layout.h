@@ -1,0 +1,48 @@
+// The three dialog templates as the program must carry them: window attributes
+// and, in template order, every control with its kind, identifier, text and
+// rectangle in dialog units.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "resource.h"
+
+namespace e2e {
+
+enum class Kind { PushButton, Label, SelectionList, Entry, Result, GroupBox };
+
+const wchar_t* ClassName(Kind kind);
+// Every style bit of a control of this kind, WS_CHILD | WS_VISIBLE included.
+DWORD KindStyle(Kind kind);
+
+struct ControlSpec {
+    int id;
+    Kind kind;
+    const wchar_t* text;  // nullptr: wording left to the program, but not empty
+    short x, y, cx, cy;
+};
+
+struct DialogSpec {
+    int resourceId;
+    const wchar_t* title;
+    int menuId;  // 0: no menu
+    DWORD style;
+    const wchar_t* font;
+    WORD pointSize;
+    WORD weight;
+    BYTE italic;
+    BYTE charset;
+    short cx, cy;
+    std::vector<ControlSpec> controls;
+};
+
+const DialogSpec& MainDialog();
+const DialogSpec& HelpDialog();
+const DialogSpec& AboutDialog();
+
+// The tab stops of the main window in the order Tab visits them.
+const std::vector<int>& MainTabOrder();
+
+}  // namespace e2e

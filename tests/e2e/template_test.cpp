@@ -1,0 +1,218 @@
+// The program file's resources as built (dialog templates, menu, icon, manifest)
+// and the windows created from them, compared with the layout tables.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+
+#include "e2e.h"
+#include "layout.h"
+#include "resources.h"
+
+namespace e2e {
+namespace {
+
+constexpr WORD kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);  // 2052
+constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);        // 1033
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towlower(ch));
+    return text;
+}
+
+std::string Hex(DWORD value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08lx", static_cast<unsigned long>(value));
+    return buffer;
+}
+
+#define OPEN_RESOURCES(file)                                 \
+    ResourceFile file;                                       \
+    {                                                        \
+        std::string open_error;                              \
+        REQUIRE(file.Open(ExePath(), &open_error)) << open_error; \
+    }
+
+TEST(Template, ResourceKindsAndLanguages) {
+    OPEN_RESOURCES(file);
+    std::vector<std::wstring> types = file.Types();
+    std::sort(types.begin(), types.end());
+    // RT_ICON 3, RT_MENU 4, RT_DIALOG 5, RT_GROUP_ICON 14, RT_MANIFEST 24: no string
+    // table, accelerators or version resource.
+    EXPECT_EQ(types, (std::vector<std::wstring>{L"#14", L"#24", L"#3", L"#4", L"#5"}));
+
+    const std::pair<LPCWSTR, int> chinese[] = {{RT_DIALOG, IDD_MAIN},
+                                               {RT_DIALOG, IDD_ABOUT},
+                                               {RT_DIALOG, IDD_HELP},
+                                               {RT_MENU, IDR_MAINMENU},
+                                               {RT_GROUP_ICON, IDI_MAIN}};
+    for (const auto& [type, id] : chinese) {
+        check::Scope scope("type " + std::to_string(reinterpret_cast<ULONG_PTR>(type)) + " id " +
+                           std::to_string(id));
+        EXPECT(file.Languages(type, MAKEINTRESOURCEW(id)) == std::vector<WORD>{kChinese});
+    }
+    EXPECT(file.Languages(RT_MANIFEST, MAKEINTRESOURCEW(1)) == std::vector<WORD>{kEnglishUs});
+}
+
+TEST(Template, DialogTemplatesAsBuilt) {
+    OPEN_RESOURCES(file);
+    for (const DialogSpec* spec : {&MainDialog(), &HelpDialog(), &AboutDialog()}) {
+        check::Scope scope(L"dialog " + std::wstring(spec->title));
+        std::vector<BYTE> bytes;
+        REQUIRE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(spec->resourceId), kChinese, &bytes))
+            << "no dialog " << spec->resourceId << " in language 2052";
+        DialogTemplate d;
+        std::string error;
+        REQUIRE(ParseDialog(bytes, &d, &error)) << error;
+
+        EXPECT_EQ(d.helpId, 0ul);
+        EXPECT_EQ(d.exStyle, 0ul);
+        EXPECT_EQ(Hex(d.style), Hex(spec->style));
+        EXPECT(d.x == 0 && d.y == 0) << d.x << "," << d.y;
+        EXPECT(d.cx == spec->cx && d.cy == spec->cy) << d.cx << " x " << d.cy;
+        EXPECT_EQ(d.menuId, spec->menuId);
+        EXPECT_EQ(d.className, std::wstring());
+        EXPECT_EQ(d.title, std::wstring(spec->title));
+        EXPECT_EQ(d.font, std::wstring(spec->font));
+        EXPECT_EQ(d.pointSize, spec->pointSize);
+        EXPECT_EQ(d.weight, spec->weight);
+        EXPECT_EQ(d.italic, spec->italic);
+        EXPECT_EQ(d.charset, spec->charset);
+
+        REQUIRE_EQ(d.controls.size(), spec->controls.size());
+        for (size_t i = 0; i < spec->controls.size(); ++i) {
+            const ControlSpec& want = spec->controls[i];
+            const TemplateControl& got = d.controls[i];
+            check::Scope row("control #" + std::to_string(i + 1));
+            EXPECT_EQ(got.id, want.id);
+            EXPECT_EQ(Lower(got.className), Lower(ClassName(want.kind)));
+            if (want.text)
+                EXPECT_EQ(got.text, std::wstring(want.text));
+            else
+                EXPECT(!got.text.empty()) << "empty text";
+            EXPECT_EQ(Hex(got.style), Hex(KindStyle(want.kind)));
+            EXPECT_EQ(got.exStyle, 0ul);
+            EXPECT_EQ(got.helpId, 0ul);
+            EXPECT(got.x == want.x && got.y == want.y && got.cx == want.cx && got.cy == want.cy)
+                << got.x << ", " << got.y << ", " << got.cx << ", " << got.cy;
+        }
+    }
+}
+
+TEST(Template, MenuAsBuilt) {
+    OPEN_RESOURCES(file);
+    std::vector<BYTE> bytes;
+    REQUIRE(file.Get(RT_MENU, MAKEINTRESOURCEW(IDR_MAINMENU), kChinese, &bytes));
+    std::vector<MenuEntry> bar;
+    std::string error;
+    REQUIRE(ParseMenu(bytes, &bar, &error)) << error;
+    // Flags: MF_POPUP for the pop-up, MF_END on the last item of each level, and
+    // nothing else: enabled text items without separators or check marks.
+    REQUIRE_EQ(bar.size(), 2u);
+    EXPECT_EQ(bar[0].flags, WORD(MF_POPUP));
+    EXPECT_EQ(bar[0].text, std::wstring(L"菜单"));
+    REQUIRE_EQ(bar[0].items.size(), 2u);
+    EXPECT_EQ(bar[0].items[0].flags, WORD(0));
+    EXPECT_EQ(bar[0].items[0].text, std::wstring(L"帮助"));
+    EXPECT_EQ(bar[0].items[0].id, WORD(ID_MENU_HELP));
+    EXPECT_EQ(bar[0].items[1].flags, WORD(MF_END));
+    EXPECT_EQ(bar[0].items[1].text, std::wstring(L"退出"));
+    EXPECT_EQ(bar[0].items[1].id, WORD(ID_MENU_EXIT));
+    EXPECT_EQ(bar[1].flags, WORD(MF_END));
+    EXPECT_EQ(bar[1].text, std::wstring(L"关于"));
+    EXPECT_EQ(bar[1].id, WORD(ID_MENU_ABOUT));
+}
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+    BYTE width, height, colorCount, reserved;
+    WORD planes, bitCount;
+    DWORD bytesInRes;
+    WORD id;
+};
+#pragma pack(pop)
+
+TEST(Template, IconIs32By32In16Colours) {
+    OPEN_RESOURCES(file);
+    std::vector<BYTE> group;
+    REQUIRE(file.Get(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_MAIN), kChinese, &group));
+    REQUIRE(group.size() >= 6 + sizeof(GroupIconEntry)) << group.size() << " bytes";
+    const WORD* header = reinterpret_cast<const WORD*>(group.data());
+    EXPECT_EQ(header[1], WORD(1)) << "resource type (1 = icon)";
+    REQUIRE_EQ(header[2], WORD(1)) << "images in the group";
+    GroupIconEntry entry;
+    std::memcpy(&entry, group.data() + 6, sizeof entry);
+    EXPECT(entry.width == 32 && entry.height == 32) << int(entry.width) << "x" << int(entry.height);
+    EXPECT_EQ(int(entry.colorCount), 16);
+    EXPECT_EQ(entry.bitCount, WORD(4));
+
+    std::vector<BYTE> image;
+    REQUIRE(file.Get(RT_ICON, MAKEINTRESOURCEW(entry.id), kChinese, &image))
+        << "icon image " << entry.id;
+    BITMAPINFOHEADER bih;
+    REQUIRE(image.size() >= sizeof bih);
+    std::memcpy(&bih, image.data(), sizeof bih);
+    EXPECT(bih.biWidth == 32 && bih.biHeight == 64) << bih.biWidth << "x" << bih.biHeight
+                                                     << " (height counts image and mask)";
+    REQUIRE_EQ(bih.biBitCount, WORD(4));
+    // 16 palette entries, 32 rows of 16 bytes of colour, 32 rows of 4 bytes of mask.
+    const size_t paletteAt = bih.biSize, pixelsAt = paletteAt + 16 * 4, maskAt = pixelsAt + 32 * 16;
+    REQUIRE(image.size() >= maskAt + 32 * 4) << image.size() << " bytes";
+
+    // The standard 16-colour palette, in any order.
+    std::vector<DWORD> palette, standard{0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
+                                         0x800080, 0x008080, 0xC0C0C0, 0x808080, 0xFF0000,
+                                         0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF,
+                                         0xFFFFFF};
+    for (int i = 0; i < 16; ++i) {
+        const BYTE* q = image.data() + paletteAt + i * 4;  // blue, green, red, reserved
+        palette.push_back((DWORD(q[2]) << 16) | (DWORD(q[1]) << 8) | q[0]);
+    }
+    std::sort(palette.begin(), palette.end());
+    std::sort(standard.begin(), standard.end());
+    EXPECT(palette == standard) << "palette is not the standard 16 colours";
+
+    // Rows are stored bottom-up. Transparent where the mask bit is set.
+    auto opaque = [&](int x, int y) {
+        const BYTE* row = image.data() + maskAt + (31 - y) * 4;
+        return !(row[x / 8] & (0x80 >> (x % 8)));
+    };
+    auto colour = [&](int x, int y) {
+        BYTE pair = image[pixelsAt + (31 - y) * 16 + x / 2];
+        int index = (x % 2) ? (pair & 0x0F) : (pair >> 4);
+        const BYTE* q = image.data() + paletteAt + index * 4;
+        return (DWORD(q[2]) << 16) | (DWORD(q[1]) << 8) | q[0];
+    };
+    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+        EXPECT(!opaque(x, y)) << "corner " << x << "," << y << " is not transparent";
+    bool black = false, yellow = false, redHub = false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (!opaque(x, y)) continue;
+            DWORD c = colour(x, y);
+            black |= c == 0x000000;
+            yellow |= c == 0xFFFF00 || c == 0x808000;
+            bool red = c == 0xFF0000 || c == 0x800000;
+            if (red && x >= 12 && x < 20 && y >= 12 && y < 20) redHub = true;
+        }
+    EXPECT(black) << "no black blade pixels";
+    EXPECT(yellow) << "no yellow tip pixels";
+    EXPECT(redHub) << "no red hub in the middle";
+}
+
+TEST(Template, ManifestAsksOnlyForAsInvoker) {
+    OPEN_RESOURCES(file);
+    std::vector<BYTE> bytes;
+    REQUIRE(file.Get(RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs, &bytes));
+    std::string text(bytes.begin(), bytes.end());
+    auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
+    EXPECT(has("<trustInfo")) << text;
+    EXPECT(has("requestedExecutionLevel")) << text;
+    EXPECT(has("level=\"asInvoker\"")) << text;
+    EXPECT(has("uiAccess=\"false\"")) << text;
+    EXPECT(!has("<dependency")) << text;
+    EXPECT(!has("Common-Controls")) << text;
+}
+
+}  // namespace
+}  // namespace e2e
