@@ -436,6 +436,22 @@ bool App::Drain(int rounds) const {
     return true;
 }
 
+HWND App::PostCommandOpening(int commandId, const std::wstring& title) const {
+    std::vector<HWND> known = WindowsTitled(title);
+    PostMessageW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+    return WaitNewWindow(title, known);
+}
+
+HWND App::WaitNewWindow(const std::wstring& title, const std::vector<HWND>& known) const {
+    HWND found = nullptr;
+    WaitFor([&] {
+        for (HWND hwnd : WindowsTitled(title))
+            if (std::find(known.begin(), known.end(), hwnd) == known.end()) found = hwnd;
+        return found != nullptr;
+    });
+    return found;
+}
+
 std::vector<HWND> App::WindowsTitled(const std::wstring& title) const {
     std::vector<HWND> out;
     for (HWND hwnd : TopLevelWindows(Pid()))

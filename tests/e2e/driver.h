@@ -123,6 +123,13 @@ public:
     // effect, several rounds so that messages posted while handling are covered.
     bool Drain(int rounds = 3) const;
 
+    // Posts a menu command that opens a window (help, about) without waiting for
+    // it to return, and waits for a new visible window with that title.
+    HWND PostCommandOpening(int commandId, const std::wstring& title) const;
+    // Waits for a new visible window with that title after something else
+    // (keys, a click) was done to open it; known lists the windows before.
+    HWND WaitNewWindow(const std::wstring& title, const std::vector<HWND>& known) const;
+
     // Windows of this process by title, visible ones only.
     std::vector<HWND> WindowsTitled(const std::wstring& title) const;
 

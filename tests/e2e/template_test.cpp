@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <cwctype>
 
 #include "e2e.h"
@@ -212,6 +213,148 @@ TEST(Template, ManifestAsksOnlyForAsInvoker) {
     EXPECT(has("uiAccess=\"false\"")) << text;
     EXPECT(!has("<dependency")) << text;
     EXPECT(!has("Common-Controls")) << text;
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Dialog base units as the dialog manager derives them from the template's font:
+// the average width of the 52 Latin letters and the height of the font, measured
+// here with the same face and size on the same (Wine) system. Positions in dialog
+// units become pixels as x * width / 4 and y * height / 8.
+SIZE BaseUnits(const DialogSpec& spec) {
+    HDC dc = GetDC(nullptr);
+    int pixels = MulDiv(spec.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE,
+                             DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE, spec.font);
+    HGDIOBJ old = SelectObject(dc, font);
+    const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, letters, 52, &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return SIZE{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+// Compares a live dialog with its table: title, size, and every child window in
+// creation order (class, identifier, text, style, position and size in pixels).
+void CheckLiveDialog(HWND dialog, const DialogSpec& spec) {
+    check::Scope scope(L"live window " + std::wstring(spec.title));
+    EXPECT_EQ(TextOf(dialog), std::wstring(spec.title));
+    EXPECT_EQ(ClassOf(dialog), std::wstring(L"#32770"));
+    EXPECT_EQ(GetMenu(dialog) != nullptr, spec.menuId != 0);
+
+    SIZE base = BaseUnits(spec);
+    auto px = [&](int x) { return MulDiv(x, base.cx, 4); };
+    auto py = [&](int y) { return MulDiv(y, base.cy, 8); };
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT(client.right == px(spec.cx) && client.bottom == py(spec.cy))
+        << "client " << client.right << " x " << client.bottom << ", base units " << base.cx
+        << " x " << base.cy;
+
+    std::vector<HWND> children = Children(dialog);
+    REQUIRE_EQ(children.size(), spec.controls.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        const ControlSpec& want = spec.controls[i];
+        HWND child = children[i];
+        check::Scope row("control #" + std::to_string(i + 1) + ": " + Describe(child));
+        EXPECT_EQ(Lower(ClassOf(child)), Lower(ClassName(want.kind)));
+        EXPECT_EQ(static_cast<int>(GetWindowLongPtrW(child, GWLP_ID)), want.id);
+        if (want.text)
+            EXPECT_EQ(TextOf(child), std::wstring(want.text));
+        else
+            EXPECT(!TextOf(child).empty());
+        // The window styles as created; the dialog manager itself moves the
+        // default-button bit to whichever push button has the focus.
+        DWORD style = static_cast<DWORD>(StyleOf(child));
+        DWORD expected = KindStyle(want.kind);
+        if (want.kind == Kind::PushButton) style &= ~DWORD(BS_DEFPUSHBUTTON);
+        if (want.kind == Kind::Result) {
+            // The dialog manager draws the border of an edit control as a sunken
+            // client edge: WS_BORDER becomes WS_EX_CLIENTEDGE.
+            expected &= ~DWORD(WS_BORDER);
+            EXPECT(ExStyleOf(child) & WS_EX_CLIENTEDGE) << "ex style " << Hex(ExStyleOf(child));
+        }
+        if (ClassName(want.kind) == std::wstring(L"ComboBox")) {
+            // A combo box hands WS_VSCROLL on to its drop-down list, which shows
+            // a scroll bar only when its items need one; the bit is checked in
+            // the template.
+            expected &= ~DWORD(WS_VSCROLL);
+            style &= ~DWORD(WS_VSCROLL);
+        }
+        EXPECT_EQ(Hex(style), Hex(expected));
+
+        RECT r = ClientRectIn(child, dialog);
+        EXPECT(r.left == px(want.x) && r.top == py(want.y) && r.right - r.left == px(want.cx))
+            << "left " << r.left << " top " << r.top << " width " << r.right - r.left;
+        // A combo box window is as high as its edit field; the template height
+        // includes the dropped-down list.
+        if (ClassName(want.kind) != std::wstring(L"ComboBox"))
+            EXPECT_EQ(r.bottom - r.top, py(want.cy));
+    }
+}
+
+// DS_CENTER: the window is centred in the work area of the screen.
+void CheckCentred(HWND window) {
+    RECT work{}, rect{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(window, &rect);
+    int dx = (rect.left - work.left) - (work.right - rect.right);
+    int dy = (rect.top - work.top) - (work.bottom - rect.bottom);
+    EXPECT(std::abs(dx) <= 1 && std::abs(dy) <= 1)
+        << "window " << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom
+        << " in work area " << work.right << "x" << work.bottom;
+}
+
+TEST(Template, MainWindowAsCreated) {
+    START_APP(app);
+    HWND main = app.Main();
+    CheckLiveDialog(main, MainDialog());
+    CheckCentred(main);
+    DWORD style = static_cast<DWORD>(StyleOf(main));
+    for (DWORD bit : {DWORD(WS_CAPTION), DWORD(WS_SYSMENU), DWORD(WS_MINIMIZEBOX),
+                      DWORD(WS_MAXIMIZEBOX), DWORD(WS_VISIBLE)})
+        EXPECT((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
+    for (DWORD bit : {DWORD(WS_POPUP), DWORD(WS_CHILD), DWORD(WS_THICKFRAME)})
+        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+    EXPECT(ExStyleOf(main) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(main));
+    EXPECT(GetWindow(main, GW_OWNER) == nullptr);
+}
+
+TEST(Template, HelpWindowAsCreated) {
+    START_APP(app);
+    HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
+    REQUIRE(help) << "no help window";
+    CheckLiveDialog(help, HelpDialog());
+    CheckCentred(help);
+    DWORD style = static_cast<DWORD>(StyleOf(help));
+    for (DWORD bit : {DWORD(WS_POPUP), DWORD(WS_CAPTION), DWORD(WS_SYSMENU)})
+        EXPECT((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
+    for (DWORD bit : {DWORD(WS_MINIMIZEBOX), DWORD(WS_MAXIMIZEBOX), DWORD(WS_THICKFRAME)})
+        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+    EXPECT(ExStyleOf(help) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(help));
+    EXPECT(GetWindow(help, GW_OWNER) == nullptr) << "the help window has an owner";
+}
+
+TEST(Template, AboutWindowAsCreated) {
+    START_APP(app);
+    HWND about = app.PostCommandOpening(ID_MENU_ABOUT, L"关于");
+    REQUIRE(about) << "no about window";
+    CheckLiveDialog(about, AboutDialog());
+    CheckCentred(about);
+    DWORD style = static_cast<DWORD>(StyleOf(about));
+    EXPECT((style & WS_CAPTION) == WS_CAPTION) << Hex(style);
+    for (DWORD bit : {DWORD(WS_SYSMENU), DWORD(WS_POPUP), DWORD(WS_THICKFRAME)})
+        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+    EXPECT(!(ExStyleOf(about) & WS_EX_DLGMODALFRAME)) << Hex(ExStyleOf(about));
+    EXPECT(GetWindow(about, GW_OWNER) == app.Main()) << "owner " << Describe(GetWindow(about, GW_OWNER));
 }
 
 }  // namespace
