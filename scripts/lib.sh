@@ -22,6 +22,9 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ googletest g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# The sanitizer build and the fuzzer: clang, its libFuzzer and sanitizer runtimes,
+# and GoogleTest built for this machine.
+SANITIZE_PACKAGES=(cmake clang libclang-rt-14-dev libgtest-dev)
 WINE_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils fonts-wqy-microhei)
 
 # The 64-bit Wine loader: Debian keeps it out of PATH.

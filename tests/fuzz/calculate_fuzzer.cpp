@@ -18,8 +18,10 @@
 //      pattern repeated and cut to L units (empty when the pattern is).
 //   5  Select in list A % 3 (unit, blades, cells): the next byte i selects item
 //      i % (count + 1) - 1, where -1 means nothing selected.
-//   6  Queue the answer A % 4 for a coming message box: OK, Yes, No or 0. Boxes
-//      with no answer queued are answered OK.
+//   6  A below 16: queue the answer A % 4 for a coming message box: OK, Yes, No
+//      or 0; boxes with no answer queued are answered OK. A from 16: format the
+//      double whose bit pattern is the next eight bytes, little-endian, with
+//      FormatResult, and compare with the C library's "%f" (or "%e") text.
 //   7  Pick an earlier value: the next byte i puts item i % count of entry A % 5's
 //      history list into that entry; nothing when the list is empty.
 //
@@ -34,15 +36,19 @@
 //    held before or after the step, and is not a beginning of any item the list
 //    already held (case-insensitively); afterwards an item begins with the text the
 //    entry shows;
-//  - Clear all emptied the five entries and their lists and changed nothing else.
+//  - Clear all emptied the five entries and their lists and changed nothing else;
+//  - FormatResult writes what the C library's printf writes: "%f", or "%e" when
+//    that would pass 255 units, "nan" for every NaN.
 // Crashes and sanitizer reports end the run by themselves.
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,6 +202,23 @@ void CheckHistory(int id, const FormState& before, const FormState& after) {
     if (!offered) Fail("no history item begins with the entry's text", id, shown);
 }
 
+// FormatResult against the C library's printf, which formats the exact binary value
+// and rounds half to even.
+void CheckFormat(double value) {
+    char expected[1100];
+    int length = std::snprintf(expected, sizeof expected, "%f", value);
+    if (length >= static_cast<int>(TEXT_BUFFER_SIZE)) {
+        length = std::snprintf(expected, sizeof expected, "%e", value);
+    }
+    if (std::isnan(value)) length = std::snprintf(expected, sizeof expected, "nan");
+    const std::u16string written = Formatted(value);
+    if (written != std::u16string(expected, expected + length)) {
+        std::fprintf(stderr, "calculate_fuzzer: FormatResult(%a) wrote %s, printf %s\n", value,
+                     Printable(written).c_str(), expected);
+        std::abort();
+    }
+}
+
 void CalculateStep(MemoryForm& form) {
     const FormState before = Snapshot(form);
     const std::size_t boxes = form.messages.size();
@@ -270,7 +293,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 6:
-                form.answers.push_back(ANSWERS[arg % 4]);
+                if (arg < 16) {
+                    form.answers.push_back(ANSWERS[arg % 4]);
+                } else {
+                    std::uint64_t bits = 0;
+                    for (int i = 0; i < 8; ++i) bits |= std::uint64_t{input.Byte()} << 8 * i;
+                    double value;
+                    std::memcpy(&value, &bits, sizeof value);
+                    CheckFormat(value);
+                }
                 break;
             case 7: {
                 const auto& items = form.Items(entry);

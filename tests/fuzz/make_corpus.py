@@ -44,6 +44,10 @@ def answer(a):
     return bytes([6 | a << 3])
 
 
+def format_check(value):
+    return bytes([6 | 16 << 3]) + struct.pack("<d", value)
+
+
 def pick(entry, index):
     return bytes([7 | entry << 3, index])
 
@@ -83,6 +87,9 @@ SEEDS = {
     "history_pick": setup(METRIC, 2, 3) + entries("120", "250", "8000", "816", "") + calculate()
     + entries("120", "250", "8000", "", "") + calculate() + pick(THRUST, 1)
     + type_narrow(RPM, "") + calculate(),
+    # FormatResult alone: a tie, a subnormal, the largest double, a negative zero.
+    "format": format_check(0.0078125) + format_check(5e-324) + format_check(1.7976931348623157e308)
+    + format_check(-0.0) + format_check(1e248) + format_check(float("nan")),
 }
 
 
