@@ -203,8 +203,16 @@ MessageBoxInfo ReadMessageBox(HWND box) {
     }
     std::sort(buttons.begin(), buttons.end());
     for (auto& button : buttons) info.buttons.push_back(button.second);
-    LRESULT def = Send(box, DM_GETDEFID);
-    if (HIWORD(def) == DC_HASDEFID) info.defaultButton = LOWORD(def);
+    // The default button carries BS_DEFPUSHBUTTON (Wine's message box does not
+    // report it through DM_GETDEFID); otherwise ask the dialog.
+    for (HWND child : Children(box))
+        if (ClassOf(child) == L"Button" && IsWindowVisible(child) &&
+            (StyleOf(child) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            info.defaultButton = IdOf(child);
+    if (!info.defaultButton) {
+        LRESULT def = Send(box, DM_GETDEFID);
+        if (HIWORD(def) == DC_HASDEFID) info.defaultButton = LOWORD(def);
+    }
     return info;
 }
 
@@ -498,12 +506,53 @@ void PostClick(HWND hwnd, int x, int y, bool right) {
 }
 
 void SendClickAt(POINT screen, bool right) {
-    SetCursorPos(screen.x, screen.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-    SendInput(2, inputs, sizeof(INPUT));
+    // Absolute coordinates run from 0 to 65535 across the primary screen.
+    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    LONG dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + width - 1) / width);
+    LONG dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + height - 1) / height);
+    // Two clicks on one spot within the double-click time make a double click,
+    // which e.g. a close box ignores. Each click is stamped at least that long
+    // after the previous one, so the clicks of a test stay single clicks.
+    static DWORD lastClick = 0;
+    DWORD stamp = GetTickCount();
+    if (lastClick && stamp - lastClick <= GetDoubleClickTime()) stamp = lastClick + GetDoubleClickTime() + 1;
+    lastClick = stamp;
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = dx;
+        input.mi.dy = dy;
+        input.mi.time = stamp;
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+bool CloseBoxRect(HWND hwnd, RECT* screen) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    int captionBottom = rect.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    auto isClose = [&](int x, int y) {
+        return Send(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE;
+    };
+    for (int y = rect.top + 1; y < captionBottom; ++y)
+        for (int x = rect.right - 1; x > rect.right - 80 && x > rect.left; --x)
+            if (isClose(x, y)) {
+                RECT box{x, y, x + 1, y + 1};
+                while (box.left > rect.left && isClose(box.left - 1, y)) --box.left;
+                while (box.bottom < captionBottom && isClose(x, box.bottom)) ++box.bottom;
+                *screen = box;
+                return true;
+            }
+    return false;
+}
+
+POINT CentreOf(HWND hwnd) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 // ---- Screenshots --------------------------------------------------------------

@@ -153,6 +153,12 @@ void PostClick(HWND hwnd, int x, int y, bool right = false);
 // to whatever window lies there.
 void SendClickAt(POINT screen, bool right = false);
 
+// The screen rectangle of a window's close box, found by asking the window what
+// lies under points of its title bar (WM_NCHITTEST); false if there is none.
+bool CloseBoxRect(HWND hwnd, RECT* screen);
+// The centre of a window on the screen.
+POINT CentreOf(HWND hwnd);
+
 // ---- Screenshots --------------------------------------------------------------
 
 // Saves the screen area of a window as a 24-bit BMP file.
