@@ -124,6 +124,7 @@ TEST(Calculation, ComparingBladeCountsInOneWindow) {
     EXPECT_EQ(app.Items(IDC_THRUST), (Texts{L"1632.000000", L"1224.000000", L"816.000000"}));
     EXPECT_EQ(app.Items(IDC_PITCH), Texts{L"120"});
     EXPECT_EQ(app.Items(IDC_SLIPSTREAM), Texts{L"16.000000"});
+    EXPECT(Screenshot(app.Main(), L"main")) << "screenshot of the main window";
 }
 
 }  // namespace

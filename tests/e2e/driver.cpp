@@ -477,6 +477,12 @@ void PostKey(HWND hwnd, WORD vk, bool alt) {
     PostMessageW(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up);
 }
 
+void PostSysKey(HWND hwnd, WORD vk) {
+    LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(hwnd, WM_SYSKEYDOWN, vk, 1 | scan);
+    PostMessageW(hwnd, WM_SYSKEYUP, vk, 1 | scan | (1L << 30) | (1L << 31));
+}
+
 bool BringToFront(HWND hwnd) {
     SetForegroundWindow(hwnd);
     return WaitFor([&] { return GetForegroundWindow() == hwnd; }, 3000);
@@ -524,10 +530,18 @@ void SendClickAt(POINT screen, bool right) {
         input.mi.dy = dy;
         input.mi.time = stamp;
     }
+    // First the move, and only once the pointer is there the button: a press
+    // sent together with the move may be routed by the old pointer position.
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, inputs, sizeof(INPUT));
+    WaitFor([&] {
+        POINT now{};
+        GetCursorPos(&now);
+        return now.x == screen.x && now.y == screen.y;
+    }, 3000);
     inputs[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
     inputs[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, inputs, sizeof(INPUT));
+    SendInput(2, inputs + 1, sizeof(INPUT));
 }
 
 bool CloseBoxRect(HWND hwnd, RECT* screen) {
@@ -556,6 +570,11 @@ POINT CentreOf(HWND hwnd) {
 }
 
 // ---- Screenshots --------------------------------------------------------------
+
+void RepaintNow(HWND hwnd) {
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
 
 bool SaveWindowBmp(HWND hwnd, const std::wstring& path) {
     RECT rect{};

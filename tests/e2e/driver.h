@@ -144,6 +144,8 @@ private:
 // Posts a key press (WM_KEYDOWN + WM_KEYUP) to a window; with alt, the system
 // key messages that Alt+key produces (WM_SYSKEYDOWN with the context bit).
 void PostKey(HWND hwnd, WORD vk, bool alt = false);
+// Posts a system key press (WM_SYSKEYDOWN + WM_SYSKEYUP) as F10 produces it.
+void PostSysKey(HWND hwnd, WORD vk);
 // Synthesized input (SendInput) to the foreground window.
 bool BringToFront(HWND hwnd);
 void SendKey(WORD vk, bool alt = false);
@@ -161,6 +163,9 @@ POINT CentreOf(HWND hwnd);
 
 // ---- Screenshots --------------------------------------------------------------
 
+// Repaints a window and its children now (WM_PAINT sent, not queued), so that
+// the screen shows its current state.
+void RepaintNow(HWND hwnd);
 // Saves the screen area of a window as a 24-bit BMP file.
 bool SaveWindowBmp(HWND hwnd, const std::wstring& path);
 

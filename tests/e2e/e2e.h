@@ -12,6 +12,9 @@ namespace e2e {
 const std::wstring& ExePath();
 const std::wstring& ShotsDir();
 
+// Saves a picture of a window as NAME.bmp in the screenshot folder, if one was given.
+bool Screenshot(HWND window, const std::wstring& name);
+
 }  // namespace e2e
 
 // Starts a fresh kestrova.exe as `app`; the test ends here if it does not open.

@@ -25,6 +25,12 @@ std::wstring WindowsPath(std::wstring path) {
 const std::wstring& ExePath() { return g_exe; }
 const std::wstring& ShotsDir() { return g_shots; }
 
+bool Screenshot(HWND window, const std::wstring& name) {
+    if (g_shots.empty()) return true;
+    RepaintNow(window);
+    return SaveWindowBmp(window, g_shots + L"\\" + name + L".bmp");
+}
+
 }  // namespace e2e
 
 int wmain(int argc, wchar_t** argv) {
