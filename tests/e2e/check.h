@@ -72,8 +72,12 @@ int RunAll(const std::vector<std::string>& filters);
                                                                  &group##_##name);  \
     static void group##_##name()
 
+// The switch keeps an enclosing unbraced if/else unambiguous.
 #define CHECK_IMPL(cond, text, fatal) \
-    if (cond) {                       \
+    switch (0)                        \
+    case 0:                           \
+    default:                          \
+        if (cond) {                   \
     } else                            \
         ::check::Failure(__FILE__, __LINE__, text, fatal)
 
@@ -81,7 +85,10 @@ int RunAll(const std::vector<std::string>& filters);
 #define REQUIRE(cond) CHECK_IMPL((cond), #cond, true)
 
 #define CHECK_EQ_IMPL(actual, expected, fatal)                                              \
-    if (const auto check_a = (actual); check_a == (expected)) {                                 \
+    switch (0)                                                                              \
+    case 0:                                                                                 \
+    default:                                                                                \
+        if (const auto check_a = (actual); check_a == (expected)) {                                 \
     } else                                                                                  \
         ::check::Failure(__FILE__, __LINE__,                                                \
                          std::string(#actual " is ") + ::check::Show(check_a) +             \

@@ -296,8 +296,9 @@ void CheckLiveDialog(HWND dialog, const DialogSpec& spec) {
             << "left " << r.left << " top " << r.top << " width " << r.right - r.left;
         // A combo box window is as high as its edit field; the template height
         // includes the dropped-down list.
-        if (ClassName(want.kind) != std::wstring(L"ComboBox"))
+        if (ClassName(want.kind) != std::wstring(L"ComboBox")) {
             EXPECT_EQ(r.bottom - r.top, py(want.cy));
+        }
     }
 }
 
