@@ -107,3 +107,33 @@ TEST(Messages, BoxAnswersToEnterAndKeepsTheMainWindowDisabled) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Typing stops when an entry's visible width is full (no CBS_AUTOHSCROLL); text
+// set by other means is not limited, and one over 255 characters is refused
+// once by the reader.
+TEST(Messages, LongEntryTexts) {
+    START_APP(app);
+    const std::wstring typed = L"12345678901234567890123456789012";
+    app.Type(IDC_PITCH, typed);
+    std::wstring shown = app.Text(IDC_PITCH);
+    EXPECT(!shown.empty() && shown.size() < typed.size() && typed.rfind(shown, 0) == 0)
+        << "typed " << typed.size() << " characters, the entry shows " << check::Show(shown);
+
+    Fill(app, {kMetric, Blades(2), Cells(3), {L"", L"250", L"8000", L"", L""}});
+    app.SetText(IDC_PITCH, std::wstring(300, L'7'));
+    EXPECT_EQ(app.Text(IDC_PITCH).size(), 300u);
+    Snapshot before = Take(app);
+    std::string error;
+    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
+    REQUIRE(error.empty()) << error;
+    REQUIRE_EQ(boxes.size(), 1u) << Titles(boxes);
+    EXPECT_EQ(boxes[0].text, std::wstring(L"非法数据输入"));
+    EXPECT_EQ(boxes[0].title, std::wstring(L"ERROR"));
+    EXPECT(Take(app) == before) << "a refused calculation changed the window";
+}
+
+}  // namespace
+}  // namespace e2e
