@@ -83,7 +83,7 @@ int RunAll(const std::vector<std::string>& filters) {
         std::string full = test.group + "." + test.name;
         bool selected = filters.empty();
         for (const std::string& filter : filters)
-            if (full.find(filter) != std::string::npos) selected = true;
+            if (full.rfind(filter, 0) == 0) selected = true;
         if (!selected) continue;
         ++run;
         std::fprintf(stdout, "[ RUN    ] %s\n", full.c_str());

@@ -58,7 +58,7 @@ std::string Show(const T& value) {
     return out.str();
 }
 
-// Runs the tests whose "group.name" contains one of the filters (all if none).
+// Runs the tests whose "group.name" begins with one of the filters (all if none).
 int RunAll(const std::vector<std::string>& filters);
 
 }  // namespace check

@@ -130,14 +130,6 @@ HWND FocusOf(HWND anyWindowOfThread) {
     return info.hwndFocus;
 }
 
-HWND ActiveOf(HWND anyWindowOfThread) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(anyWindowOfThread, nullptr), &info))
-        return nullptr;
-    return info.hwndActive;
-}
-
 std::string Narrow(const std::wstring& text) {
     if (text.empty()) return {};
     int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -426,10 +418,6 @@ bool App::Click(int id, std::vector<MessageBoxInfo>* boxes, std::string* error,
     return SendAnsweringBoxes(button, BM_CLICK, 0, 0, boxes, error, answerId);
 }
 
-bool App::Menu(int commandId, std::vector<MessageBoxInfo>* boxes, std::string* error) const {
-    return SendAnsweringBoxes(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0, boxes, error);
-}
-
 bool App::Drain(int rounds) const {
     // The torque result is read-only, so its typing limit is never used by the
     // program: changing it is invisible, and reading it back proves that the
@@ -483,65 +471,10 @@ void PostSysKey(HWND hwnd, WORD vk) {
     PostMessageW(hwnd, WM_SYSKEYUP, vk, 1 | scan | (1L << 30) | (1L << 31));
 }
 
-bool BringToFront(HWND hwnd) {
-    SetForegroundWindow(hwnd);
-    return WaitFor([&] { return GetForegroundWindow() == hwnd; }, 3000);
-}
-
-void SendKey(WORD vk, bool alt) {
-    INPUT inputs[4] = {};
-    int n = 0;
-    auto key = [&](WORD code, bool up) {
-        inputs[n].type = INPUT_KEYBOARD;
-        inputs[n].ki.wVk = code;
-        inputs[n].ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
-        inputs[n].ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        ++n;
-    };
-    if (alt) key(VK_MENU, false);
-    key(vk, false);
-    key(vk, true);
-    if (alt) key(VK_MENU, true);
-    SendInput(n, inputs, sizeof(INPUT));
-}
-
 void PostClick(HWND hwnd, int x, int y, bool right) {
     LPARAM pos = MAKELPARAM(x, y);
     PostMessageW(hwnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, pos);
     PostMessageW(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, pos);
-}
-
-void SendClickAt(POINT screen, bool right) {
-    // Absolute coordinates run from 0 to 65535 across the primary screen.
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    LONG dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + width - 1) / width);
-    LONG dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + height - 1) / height);
-    // Two clicks on one spot within the double-click time make a double click,
-    // which e.g. a close box ignores. Each click is stamped at least that long
-    // after the previous one, so the clicks of a test stay single clicks.
-    static DWORD lastClick = 0;
-    DWORD stamp = GetTickCount();
-    if (lastClick && stamp - lastClick <= GetDoubleClickTime()) stamp = lastClick + GetDoubleClickTime() + 1;
-    lastClick = stamp;
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = dx;
-        input.mi.dy = dy;
-        input.mi.time = stamp;
-    }
-    // First the move, and only once the pointer is there the button: a press
-    // sent together with the move may be routed by the old pointer position.
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, inputs, sizeof(INPUT));
-    WaitFor([&] {
-        POINT now{};
-        GetCursorPos(&now);
-        return now.x == screen.x && now.y == screen.y;
-    }, 3000);
-    inputs[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
-    SendInput(2, inputs + 1, sizeof(INPUT));
 }
 
 bool CloseBoxRect(HWND hwnd, RECT* screen) {

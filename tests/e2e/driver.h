@@ -1,7 +1,7 @@
 // Drives a running kestrova.exe from outside, the way a user or an accessibility
 // tool would: windows found by title and process, controls by identifier, text
-// read and written with window messages, keys and clicks delivered as messages or
-// as synthesized input. Every wait polls a condition with a time-out.
+// read and written with window messages, keys and clicks posted as the window
+// system delivers them. Every wait polls a condition with a time-out.
 #pragma once
 
 #include <windows.h>
@@ -36,8 +36,6 @@ HWND EditOf(HWND combo);                          // the edit child of a CBS_DRO
 
 // Keyboard focus of the thread that owns hwnd (GetGUIThreadInfo).
 HWND FocusOf(HWND anyWindowOfThread);
-HWND ActiveOf(HWND anyWindowOfThread);
-
 // Describes a window for failure messages: class, id and text.
 std::string Describe(HWND hwnd);
 std::string Narrow(const std::wstring& text);  // UTF-8, for failure messages
@@ -115,9 +113,6 @@ public:
     // Presses a push button of the main window (BM_CLICK) the same way.
     bool Click(int id, std::vector<MessageBoxInfo>* boxes, std::string* error,
                int answerId = IDOK) const;
-    // Sends a menu command the way the menu does: WM_COMMAND, notification 0.
-    bool Menu(int commandId, std::vector<MessageBoxInfo>* boxes, std::string* error) const;
-
     // Returns once every message posted to the program's thread before the call
     // has been handled: posts a harmless, observable message and waits for its
     // effect, several rounds so that messages posted while handling are covered.
@@ -140,20 +135,17 @@ private:
 };
 
 // ---- Input --------------------------------------------------------------------
+// Keys and clicks are posted to the window that would receive them. Synthesized
+// input (SendInput) reaches Wine's windows too, but under Xvfb some mouse clicks
+// were lost, so the tests do not depend on it.
 
 // Posts a key press (WM_KEYDOWN + WM_KEYUP) to a window; with alt, the system
 // key messages that Alt+key produces (WM_SYSKEYDOWN with the context bit).
 void PostKey(HWND hwnd, WORD vk, bool alt = false);
 // Posts a system key press (WM_SYSKEYDOWN + WM_SYSKEYUP) as F10 produces it.
 void PostSysKey(HWND hwnd, WORD vk);
-// Synthesized input (SendInput) to the foreground window.
-bool BringToFront(HWND hwnd);
-void SendKey(WORD vk, bool alt = false);
 // Mouse press at a point in hwnd's client area, as posted client messages.
 void PostClick(HWND hwnd, int x, int y, bool right = false);
-// A real mouse click at a screen point (SendInput): the window system routes it
-// to whatever window lies there.
-void SendClickAt(POINT screen, bool right = false);
 
 // The screen rectangle of a window's close box, found by asking the window what
 // lies under points of its title bar (WM_NCHITTEST); false if there is none.

@@ -1,5 +1,5 @@
 // Test program entry: kestrova_e2e --exe=PATH [--shots=FOLDER] [--filter=TEXT,...]
-// runs the tests whose "group.name" contains one of the filter texts.
+// runs the tests whose "group.name" begins with one of the filter texts.
 #include <cstdio>
 #include <string>
 #include <vector>
