@@ -1,0 +1,584 @@
+// Soak test: drives the real kestrova.exe through many calculations, replays
+// every step on the calculation core over an in-memory form, and requires the
+// two to agree on every entry, result, history list and message box. Watches the
+// program's memory and window-system objects and records how long a calculation
+// takes as the history lists grow.
+//
+//   kestrova_soak --exe=PATH [--steps=300] [--full-every=100] [--bucket=100]
+//                 [--early=50] [--seed=1]
+//
+// Exit code 0: every step agreed, memory and objects stayed flat, the program
+// ran to the end and closed with code 0.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "calculate.h"
+#include "driver.h"
+#include "memory_form.h"
+#include "resource.h"
+
+namespace {
+
+constexpr std::array<int, 5> kEntries{IDC_PITCH, IDC_DIAMETER, IDC_RPM, IDC_THRUST,
+                                      IDC_SLIPSTREAM};
+constexpr std::array<int, 4> kResults{IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER,
+                                      IDC_CURRENT};
+const char* const kEntryNames[] = {"pitch", "diameter", "rpm", "thrust", "slipstream"};
+
+// Blank patterns as bit masks over the entries in reading order.
+constexpr int kPitch = 16, kDiameter = 8, kRpm = 4, kThrust = 2, kSlip = 1;
+// The ten patterns the calculator solves.
+constexpr int kSolvable[] = {kThrust,        kThrust | kSlip,   kRpm,
+                             kRpm | kSlip,   kRpm | kThrust,    kDiameter,
+                             kDiameter | kSlip, kPitch,         kPitch | kSlip,
+                             kPitch | kThrust};
+
+// ---- Options ---------------------------------------------------------------
+
+struct Options {
+    std::wstring exe;
+    int steps = 300;
+    int fullEvery = 100;
+    int bucket = 100;
+    int early = 50;
+    uint64_t seed = 1;
+};
+
+std::wstring WindowsPath(std::wstring path) {
+    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+    for (wchar_t& ch : path)
+        if (ch == L'/') ch = L'\\';
+    return path;
+}
+
+bool ParseOptions(int argc, wchar_t** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        auto value = [&](const wchar_t* name) -> const wchar_t* {
+            size_t length = wcslen(name);
+            return arg.compare(0, length, name) == 0 ? arg.c_str() + length : nullptr;
+        };
+        if (const wchar_t* v = value(L"--exe=")) options->exe = WindowsPath(v);
+        else if (const wchar_t* v = value(L"--steps=")) options->steps = _wtoi(v);
+        else if (const wchar_t* v = value(L"--full-every=")) options->fullEvery = _wtoi(v);
+        else if (const wchar_t* v = value(L"--bucket=")) options->bucket = _wtoi(v);
+        else if (const wchar_t* v = value(L"--early=")) options->early = _wtoi(v);
+        else if (const wchar_t* v = value(L"--seed=")) options->seed = _wtoi64(v);
+        else return false;
+    }
+    return !options->exe.empty() && options->steps > 0 && options->fullEvery > 0 &&
+           options->bucket > 0 && options->early > 0 && options->early < options->steps;
+}
+
+// ---- Steps -----------------------------------------------------------------
+
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : state_(seed) {}
+    uint64_t Next() {  // splitmix64
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+    bool Percent(int p) { return Below(100) < p; }
+
+private:
+    uint64_t state_;
+};
+
+struct Step {
+    int unit = -1, blades = -1, cells = -1;  // list indexes, -1: none selected
+    std::array<std::wstring, 5> entries;
+    std::string kind;
+};
+
+// A plain decimal number between lo and hi, with 0 to 3 decimals.
+std::wstring Number(Rng& rng, int lo, int hi) {
+    if (rng.Percent(1)) return L"0";  // a zero divisor: infinite or undefined results
+    std::wstring text = std::to_wstring(rng.Between(lo, hi));
+    int decimals = rng.Below(4);
+    if (decimals) {
+        text += L'.';
+        for (int i = 0; i < decimals; ++i) text += static_cast<wchar_t>(L'0' + rng.Below(10));
+    }
+    if (rng.Percent(2)) text = L"00" + text;
+    return text;
+}
+
+// Text the entry reader refuses, built around a number.
+std::wstring Illegal(Rng& rng, const std::wstring& number) {
+    switch (rng.Below(14)) {
+        case 0: return L"-" + number;
+        case 1: return L"+" + number;
+        case 2: return number + L"e3";
+        case 3: return L" " + number;
+        case 4: return number + L" ";
+        case 5: return number + L",5";
+        case 6: return number.find(L'.') == std::wstring::npos ? number + L"." : number + L".1";
+        case 7: return L".";
+        case 8: return number + L"..2";
+        case 9: return L"abc";
+        case 10: return L"\xFF11\xFF12";  // full-width digits
+        case 11: return number + L"a";
+        case 12: return L"0x" + number;
+        default: return std::wstring(300, L'1');  // longer than the reader's 255
+    }
+}
+
+Step MakeStep(Rng& rng, const Step& previous, int index) {
+    Step step = previous;
+    // Selections change now and then, as a user's would.
+    if (index == 0 || rng.Percent(30)) step.unit = rng.Below(2);
+    if (index == 0 || rng.Percent(30)) step.blades = rng.Below(3);
+    if (index == 0 || rng.Percent(30)) step.cells = rng.Below(7) - 1;  // -1: none
+
+    const bool imperial = step.unit == 1;
+    std::array<std::wstring, 5> numbers = {
+        imperial ? Number(rng, 2, 18) : Number(rng, 40, 450),
+        imperial ? Number(rng, 3, 36) : Number(rng, 80, 900),
+        Number(rng, 1500, 30000),
+        Number(rng, 20, 6000),
+        Number(rng, 3, 90),
+    };
+
+    // Three in four calculations are solved; the rest are refused for their text,
+    // for their blank entries, or for both.
+    const int roll = rng.Below(100);
+    const bool badText = roll >= 76 && (roll < 86 || roll >= 94);
+    const bool badBlanks = roll >= 86;
+    int blanks = kSolvable[rng.Below(10)];
+    while (badBlanks && std::find(std::begin(kSolvable), std::end(kSolvable), blanks) !=
+                            std::end(kSolvable))
+        blanks = rng.Below(32);
+    step.kind = badText ? (badBlanks ? "blanks and text refused" : "text refused")
+                        : (badBlanks ? "blanks refused" : "solved");
+    std::vector<int> filled;
+    for (int i = 0; i < 5; ++i) {
+        bool blank = blanks & (16 >> i);
+        step.entries[i] = blank ? L"" : numbers[i];
+        if (!blank) filled.push_back(i);
+    }
+    if (badText && !filled.empty()) {
+        // One or two filled entries hold text the reader refuses.
+        int count = 1 + rng.Below(2);
+        for (int n = 0; n < count; ++n) {
+            int i = filled[rng.Below(static_cast<int>(filled.size()))];
+            step.entries[i] = Illegal(rng, numbers[i]);
+        }
+    }
+    if (rng.Percent(2)) {
+        // No unit or no blade count selected.
+        (rng.Percent(50) ? step.unit : step.blades) = -1;
+        step.kind = "no selection";
+    }
+    return step;
+}
+
+std::string Describe(const Step& step) {
+    std::string out = "unit " + std::to_string(step.unit) + " blades " +
+                      std::to_string(step.blades) + " cells " + std::to_string(step.cells);
+    for (int i = 0; i < 5; ++i)
+        out += std::string(" ") + kEntryNames[i] + " \"" + e2e::Narrow(step.entries[i]) + "\"";
+    return out + " (" + step.kind + ")";
+}
+
+// ---- The two forms ---------------------------------------------------------
+
+std::u16string U16(const std::wstring& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.c_str()), text.size());
+}
+std::wstring Wide(const std::u16string& text) {
+    return std::wstring(reinterpret_cast<const wchar_t*>(text.c_str()), text.size());
+}
+
+int ListCount(const e2e::App& app, int id) {
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(app.Item(id), CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+    return static_cast<int>(count);
+}
+
+struct Box {
+    std::wstring text, title;
+    bool operator==(const Box& other) const { return text == other.text && title == other.title; }
+};
+
+std::string Show(const std::vector<Box>& boxes) {
+    std::string out;
+    for (const Box& box : boxes)
+        out += " [" + e2e::Narrow(box.title) + ": " + e2e::Narrow(box.text) + "]";
+    return out.empty() ? " none" : out;
+}
+
+// ---- Process resources -----------------------------------------------------
+
+struct Sample {
+    int step = 0;
+    SIZE_T pagefile = 0, workingSet = 0;
+    DWORD user = 0, gdi = 0;
+    long handles = -1;  // -1: not told
+    int windows = 0;
+    std::array<int, 5> lists{};
+    int Items() const { return lists[0] + lists[1] + lists[2] + lists[3] + lists[4]; }
+};
+
+BOOL CALLBACK CountChild(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int CountWindows(DWORD pid) {
+    int count = 0;
+    for (HWND hwnd : e2e::TopLevelWindows(pid)) {
+        ++count;
+        EnumChildWindows(hwnd, CountChild, reinterpret_cast<LPARAM>(&count));
+    }
+    return count;
+}
+
+Sample Measure(const e2e::App& app, int step) {
+    Sample sample;
+    sample.step = step;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(app.Process(), &counters, sizeof counters)) {
+        sample.pagefile = counters.PagefileUsage;
+        sample.workingSet = counters.WorkingSetSize;
+    }
+    sample.user = GetGuiResources(app.Process(), GR_USEROBJECTS);
+    sample.gdi = GetGuiResources(app.Process(), GR_GDIOBJECTS);
+    DWORD handles = 0;
+    if (GetProcessHandleCount(app.Process(), &handles) && handles > 0)
+        sample.handles = static_cast<long>(handles);
+    sample.windows = CountWindows(app.Pid());
+    for (size_t i = 0; i < kEntries.size(); ++i) sample.lists[i] = ListCount(app, kEntries[i]);
+    return sample;
+}
+
+// ---- Timing ----------------------------------------------------------------
+
+double Ms(LARGE_INTEGER from, LARGE_INTEGER to) {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    size_t index = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + index, values.end());
+    return values[index];
+}
+
+struct Bucket {
+    int first = 0, last = 0;
+    std::vector<double> solvedMs;
+    int refused = 0;
+    Sample end;
+};
+
+// ---- The run ---------------------------------------------------------------
+
+class Soak {
+public:
+    explicit Soak(const Options& options) : options_(options), rng_(options.seed) {}
+    int Run();
+
+private:
+    bool Fail(const std::string& what) {
+        std::printf("FAILED at step %d: %s\n  step: %s\n", stepIndex_ + 1, what.c_str(),
+                    Describe(step_).c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    bool DoStep();
+    bool Press(const std::vector<Box>& expected, std::vector<Box>* seen, double* ms);
+    bool CompareStep(const std::vector<Box>& expected, const std::vector<Box>& seen);
+    bool CompareLists();
+    void PrintTable(const std::vector<Bucket>& buckets, const Sample& early, const Sample& end);
+
+    Options options_;
+    Rng rng_;
+    e2e::App app_;
+    MemoryForm memory_;
+    Step step_;
+    Step shown_;  // the selections on the window now
+    int stepIndex_ = 0;
+    int solved_ = 0, refused_ = 0, boxes_ = 0;
+    std::vector<Box> allExpected_, allSeen_;
+    Bucket* bucket_ = nullptr;
+};
+
+bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, double* ms) {
+    *ms = -1;
+    if (expected.empty()) {
+        // No box expected: a plain send returns once the click's handler has run.
+        HWND button = app_.Item(IDC_CALCULATE);
+        DWORD_PTR result = 0;
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &result);
+        QueryPerformanceCounter(&end);
+        if (sent) {
+            *ms = Ms(start, end);
+            return true;
+        }
+        // The handler is still busy, most likely inside a box nobody expected.
+        HWND box = nullptr;
+        while (e2e::WaitFor([&] { return (box = app_.FindBox()) != nullptr; }, 2000)) {
+            e2e::MessageBoxInfo info = e2e::ReadMessageBox(box);
+            seen->push_back({info.text, info.title});
+            if (!e2e::AnswerMessageBox(box, IDOK)) break;
+        }
+        return Fail("the click did not return; boxes seen:" + Show(*seen));
+    }
+    std::vector<e2e::MessageBoxInfo> infos;
+    std::string error;
+    bool ok = app_.Click(IDC_CALCULATE, &infos, &error);
+    for (const e2e::MessageBoxInfo& info : infos) {
+        seen->push_back({info.text, info.title});
+        if (info.buttons != std::vector<int>{IDOK} || info.icon != L"warning" ||
+            info.owner != app_.Main())
+            return Fail("box not an owned OK box with the warning icon: " + e2e::Describe(info));
+    }
+    if (!ok) return Fail("pressing 计算: " + error);
+    return true;
+}
+
+bool Soak::CompareStep(const std::vector<Box>& expected, const std::vector<Box>& seen) {
+    if (seen != expected)
+        return Fail("message boxes:" + Show(seen) + ", expected" + Show(expected));
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        std::wstring real = app_.Text(kEntries[i]);
+        std::wstring core = Wide(memory_.Text(kEntries[i]));
+        if (real != core)
+            return Fail(std::string(kEntryNames[i]) + " entry shows \"" + e2e::Narrow(real) +
+                        "\", the core \"" + e2e::Narrow(core) + "\"");
+    }
+    for (int id : kResults) {
+        std::wstring real = app_.Text(id);
+        std::wstring core = Wide(memory_.Text(id));
+        if (real != core)
+            return Fail("result " + std::to_string(id) + " shows \"" + e2e::Narrow(real) +
+                        "\", the core \"" + e2e::Narrow(core) + "\"");
+    }
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        int real = ListCount(app_, kEntries[i]);
+        int core = static_cast<int>(memory_.Items(kEntries[i]).size());
+        if (real != core)
+            return Fail(std::string(kEntryNames[i]) + " list holds " + std::to_string(real) +
+                        " items, the core's " + std::to_string(core));
+    }
+    return true;
+}
+
+bool Soak::CompareLists() {
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+        std::vector<std::wstring> real = app_.Items(kEntries[i]);
+        const std::vector<std::u16string>& core = memory_.Items(kEntries[i]);
+        size_t n = std::min(real.size(), core.size());
+        for (size_t k = 0; k < n; ++k)
+            if (real[k] != Wide(core[k]))
+                return Fail(std::string(kEntryNames[i]) + " list item " + std::to_string(k) +
+                            " is \"" + e2e::Narrow(real[k]) + "\", the core's \"" +
+                            e2e::Narrow(Wide(core[k])) + "\"");
+        if (real.size() != core.size())
+            return Fail(std::string(kEntryNames[i]) + " list holds " +
+                        std::to_string(real.size()) + " items, the core's " +
+                        std::to_string(core.size()));
+    }
+    if (allSeen_ != allExpected_) return Fail("the message boxes of the run differ");
+    return true;
+}
+
+bool Soak::DoStep() {
+    step_ = MakeStep(rng_, step_, stepIndex_);
+
+    // The core, on the in-memory form.
+    memory_.Select(IDC_UNIT, step_.unit);
+    memory_.Select(IDC_BLADES, step_.blades);
+    memory_.Select(IDC_CELLS, step_.cells);
+    for (size_t i = 0; i < kEntries.size(); ++i) memory_.Type(kEntries[i], U16(step_.entries[i]));
+    size_t before = memory_.messages.size();
+    bool solved = Calculate(memory_);
+    std::vector<Box> expected;
+    for (size_t m = before; m < memory_.messages.size(); ++m)
+        expected.push_back({Wide(memory_.messages[m].text), Wide(memory_.messages[m].title)});
+
+    // The same on the window.
+    const std::array<int, 3> lists{IDC_UNIT, IDC_BLADES, IDC_CELLS};
+    const std::array<int, 3> wanted{step_.unit, step_.blades, step_.cells};
+    const std::array<int, 3> now{shown_.unit, shown_.blades, shown_.cells};
+    for (size_t k = 0; k < lists.size(); ++k)
+        if (stepIndex_ == 0 || wanted[k] != now[k]) app_.Pick(lists[k], wanted[k]);
+    shown_ = step_;
+    for (size_t i = 0; i < kEntries.size(); ++i) app_.SetText(kEntries[i], step_.entries[i]);
+    std::vector<Box> seen;
+    double ms = -1;
+    if (!Press(expected, &seen, &ms)) return false;
+
+    allExpected_.insert(allExpected_.end(), expected.begin(), expected.end());
+    allSeen_.insert(allSeen_.end(), seen.begin(), seen.end());
+    boxes_ += static_cast<int>(seen.size());
+    if (solved) {
+        ++solved_;
+        if (ms >= 0) bucket_->solvedMs.push_back(ms);
+    } else {
+        ++refused_;
+        ++bucket_->refused;
+    }
+    return CompareStep(expected, seen);
+}
+
+std::string Kib(SIZE_T bytes) { return std::to_string(bytes / 1024); }
+
+void Soak::PrintTable(const std::vector<Bucket>& buckets, const Sample& early, const Sample& end) {
+    std::printf("\n%-13s %6s %7s %9s %8s  %-32s %11s %11s %5s %5s %7s %7s\n", "steps", "solved",
+                "refused", "median ms", "p90 ms", "list items pitch/diam/rpm/thr/slip",
+                "pagefile KiB", "working KiB", "USER", "GDI", "windows", "handles");
+    for (const Bucket& b : buckets) {
+        char range[32], lists[64];
+        std::snprintf(range, sizeof range, "%d-%d", b.first, b.last);
+        std::snprintf(lists, sizeof lists, "%d/%d/%d/%d/%d", b.end.lists[0], b.end.lists[1],
+                      b.end.lists[2], b.end.lists[3], b.end.lists[4]);
+        std::printf("%-13s %6zu %7d %9.3f %8.3f  %-32s %11s %11s %5lu %5lu %7d %7ld\n", range,
+                    b.solvedMs.size(), b.refused, Quantile(b.solvedMs, 0.5),
+                    Quantile(b.solvedMs, 0.9), lists, Kib(b.end.pagefile).c_str(),
+                    Kib(b.end.workingSet).c_str(), b.end.user, b.end.gdi, b.end.windows,
+                    b.end.handles);
+    }
+    std::printf("\nearly checkpoint (step %d): pagefile %s KiB, working set %s KiB, USER %lu, "
+                "GDI %lu, windows %d, handles %ld, list items %d\n",
+                early.step, Kib(early.pagefile).c_str(), Kib(early.workingSet).c_str(), early.user,
+                early.gdi, early.windows, early.handles, early.Items());
+    std::printf("end (step %d):            pagefile %s KiB, working set %s KiB, USER %lu, "
+                "GDI %lu, windows %d, handles %ld, list items %d\n",
+                end.step, Kib(end.pagefile).c_str(), Kib(end.workingSet).c_str(), end.user,
+                end.gdi, end.windows, end.handles, end.Items());
+    std::printf("calculations: %d solved, %d refused, %d message boxes answered\n", solved_,
+                refused_, boxes_);
+}
+
+int Soak::Run() {
+    std::string error;
+    if (!app_.Launch(options_.exe, &error)) {
+        std::printf("FAILED: %s\n", error.c_str());
+        return 1;
+    }
+    SetLastError(0);
+    DWORD probe = GetGuiResources(app_.Process(), GR_USEROBJECTS);
+    DWORD probeError = GetLastError();
+    const bool guiResources = probe != 0;
+    std::printf("kestrova soak: %d calculations, seed %llu, full lists compared every %d steps\n",
+                options_.steps, static_cast<unsigned long long>(options_.seed),
+                options_.fullEvery);
+    if (!guiResources)
+        std::printf("GetGuiResources gives 0 (error %lu): USER and GDI objects are not counted "
+                    "here; the windows of the process are\n",
+                    probeError);
+    DWORD handles = 0;
+    if (!GetProcessHandleCount(app_.Process(), &handles) || handles == 0)
+        std::printf("GetProcessHandleCount gives no count (error %lu): handles are not counted "
+                    "(-1 below)\n",
+                    GetLastError());
+
+    std::vector<Bucket> buckets;
+    Sample early, end;
+    bool ok = true;
+    ULONGLONG started = GetTickCount64();
+    for (stepIndex_ = 0; stepIndex_ < options_.steps && ok; ++stepIndex_) {
+        if (stepIndex_ % options_.bucket == 0) {
+            buckets.emplace_back();
+            buckets.back().first = stepIndex_ + 1;
+            bucket_ = &buckets.back();
+        }
+        ok = DoStep();
+        int done = stepIndex_ + 1;
+        if (ok && (done % options_.fullEvery == 0 || done == options_.steps)) ok = CompareLists();
+        if (done == options_.early) early = Measure(app_, done);
+        if (done % options_.bucket == 0 || done == options_.steps) {
+            bucket_->last = done;
+            bucket_->end = Measure(app_, done);
+            if (options_.steps > 2000) {
+                std::printf("  %d steps, %llu s\n", done,
+                            static_cast<unsigned long long>((GetTickCount64() - started) / 1000));
+                std::fflush(stdout);
+            }
+        }
+    }
+    if (!ok) return 1;
+    end = buckets.back().end;
+    PrintTable(buckets, early, end);
+
+    // Flat: beyond what the history lists themselves hold, nothing grows.
+    const SIZE_T slack = 8u << 20, perItem = 256;
+    const SIZE_T itemsAdded = static_cast<SIZE_T>(std::max(0, end.Items() - early.Items()));
+    const SIZE_T bound = slack + perItem * itemsAdded;
+    auto grew = [](SIZE_T from, SIZE_T to) { return to > from ? to - from : 0; };
+    if (grew(early.pagefile, end.pagefile) > bound) {
+        std::printf("FAILED: pagefile usage grew by %s KiB, bound %s KiB\n",
+                    Kib(grew(early.pagefile, end.pagefile)).c_str(), Kib(bound).c_str());
+        ok = false;
+    }
+    if (grew(early.workingSet, end.workingSet) > bound) {
+        std::printf("FAILED: working set grew by %s KiB, bound %s KiB\n",
+                    Kib(grew(early.workingSet, end.workingSet)).c_str(), Kib(bound).c_str());
+        ok = false;
+    }
+    if (end.windows > early.windows) {
+        std::printf("FAILED: windows of the process grew from %d to %d\n", early.windows,
+                    end.windows);
+        ok = false;
+    }
+    if (end.handles > early.handles + 16 || end.user > early.user + 16 ||
+        end.gdi > early.gdi + 16) {
+        std::printf("FAILED: objects grew: handles %ld to %ld, USER %lu to %lu, GDI %lu to %lu\n",
+                    early.handles, end.handles, early.user, end.user, early.gdi, end.gdi);
+        ok = false;
+    }
+
+    // Still alive: it closes as a user closes it, with exit code 0.
+    std::vector<e2e::MessageBoxInfo> closing;
+    if (!app_.SendAnsweringBoxes(app_.Main(), WM_CLOSE, 0, 0, &closing, &error, IDYES)) {
+        std::printf("FAILED: closing: %s\n", error.c_str());
+        return 1;
+    }
+    DWORD exitCode = 1;
+    if (closing.size() != 1 || closing[0].text != L"真的要退出？" || !app_.WaitExit(&exitCode) ||
+        exitCode != 0) {
+        std::printf("FAILED: closing asked %zu questions, exit code %lu\n", closing.size(),
+                    exitCode);
+        return 1;
+    }
+    std::printf("%s: %llu s in all\n", ok ? "PASSED" : "FAILED",
+                static_cast<unsigned long long>((GetTickCount64() - started) / 1000));
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: kestrova_soak --exe=PATH [--steps=N] [--full-every=N] "
+                     "[--bucket=N] [--early=N] [--seed=N]\n");
+        return 2;
+    }
+    Soak soak(options);
+    return soak.Run();
+}
