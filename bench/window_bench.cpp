@@ -1,0 +1,196 @@
+// Measures kestrova.exe through its real window under the same Wine and display
+// as a floor program: start-up to the main window shown and start to exit,
+// alternating the two programs run by run; then the time from a click on "计算"
+// to the four results written, over many calculations. Prints key=value lines.
+//
+//   kestrova_window_bench --kestrova=PATH --floor=PATH [--launches=20] [--clicks=1000]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "resource.h"
+
+namespace {
+
+constexpr DWORD kBoundMs = 30000;  // bound of every wait
+
+std::wstring WindowsPath(std::wstring path) {
+    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+    for (wchar_t& ch : path)
+        if (ch == L'/') ch = L'\\';
+    return path;
+}
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) return -1;
+    size_t index = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + index, values.end());
+    return values[index];
+}
+
+// Polls cond every millisecond or so until it holds or the bound has passed.
+template <typename Cond>
+bool Poll(Cond cond) {
+    double end = Now() + kBoundMs;
+    while (!cond()) {
+        if (Now() > end) return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+HWND VisibleWindowTitled(DWORD pid, const wchar_t* title) {
+    for (HWND hwnd : e2e::TopLevelWindows(pid)) {
+        wchar_t text[64] = {};
+        GetWindowTextW(hwnd, text, 64);
+        if (IsWindowVisible(hwnd) && wcscmp(text, title) == 0) return hwnd;
+    }
+    return nullptr;
+}
+
+struct Launch {
+    double shownMs = -1, endedMs = -1;
+};
+
+// Starts exe, times until its visible window exists, asks it to close (answering
+// Yes to a question if one comes) and times until the process has ended.
+bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch* out) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    double start = Now();
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi))
+        return false;
+    HWND main = nullptr;
+    bool ok = Poll([&] { return (main = VisibleWindowTitled(pi.dwProcessId, title)) != nullptr; });
+    out->shownMs = Now() - start;
+    if (ok) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        if (asks) {
+            HWND box = nullptr;
+            ok = Poll([&] { return (box = e2e::FindMessageBox(pi.dwProcessId, main)) != nullptr; });
+            DWORD_PTR result = 0;
+            if (ok)
+                ok = SendMessageTimeoutW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0, SMTO_NORMAL,
+                                         kBoundMs, &result) != 0;
+        }
+    }
+    ok = ok && WaitForSingleObject(pi.hProcess, kBoundMs) == WAIT_OBJECT_0;
+    out->endedMs = Now() - start;
+    if (!ok) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return ok;
+}
+
+bool ClickBench(const std::wstring& exe, int clicks, std::vector<double>* times) {
+    e2e::App app;
+    std::string error;
+    if (!app.Launch(exe, &error)) {
+        std::fprintf(stderr, "kestrova did not start: %s\n", error.c_str());
+        return false;
+    }
+    app.Pick(IDC_UNIT, 0);
+    app.Pick(IDC_BLADES, 0);
+    app.Pick(IDC_CELLS, 2);
+    HWND button = app.Item(IDC_CALCULATE);
+    for (int i = 0; i < clicks; ++i) {
+        app.SetText(IDC_PITCH, L"120");
+        app.SetText(IDC_DIAMETER, L"250");
+        app.SetText(IDC_RPM, L"8000");
+        app.SetText(IDC_THRUST, L"");
+        app.SetText(IDC_SLIPSTREAM, L"");
+        if (i == 0 && !app.Text(IDC_CURRENT).empty()) return false;
+        DWORD_PTR result = 0;
+        double start = Now();
+        // Returns once the click's handler, and so the calculation, has finished.
+        LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kBoundMs, &result);
+        double end = Now();
+        if (!sent) {
+            std::fprintf(stderr, "the click did not return\n");
+            return false;
+        }
+        times->push_back(end - start);
+    }
+    const bool written = app.Text(IDC_THRUST) == L"816.000000" &&
+                         app.Text(IDC_TORQUE) == L"1305.300497" &&
+                         app.Text(IDC_OUTPUT_POWER) == L"107.556761" &&
+                         app.Text(IDC_REQUIRED_POWER) == L"298.768780" &&
+                         app.Text(IDC_CURRENT) == L"26.916106";
+    if (!written) std::fprintf(stderr, "the results are not the expected ones\n");
+    std::vector<e2e::MessageBoxInfo> boxes;
+    app.SendAnsweringBoxes(app.Main(), WM_CLOSE, 0, 0, &boxes, &error, IDYES);
+    DWORD code = 1;
+    return written && app.WaitExit(&code) && code == 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::wstring kestrova, floor;
+    int launches = 20, clicks = 1000;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg.rfind(L"--kestrova=", 0) == 0) kestrova = WindowsPath(arg.substr(11));
+        else if (arg.rfind(L"--floor=", 0) == 0) floor = WindowsPath(arg.substr(8));
+        else if (arg.rfind(L"--launches=", 0) == 0) launches = _wtoi(arg.c_str() + 11);
+        else if (arg.rfind(L"--clicks=", 0) == 0) clicks = _wtoi(arg.c_str() + 9);
+    }
+    if (kestrova.empty() || floor.empty() || launches < 1 || clicks < 1) {
+        std::fprintf(stderr, "usage: kestrova_window_bench --kestrova=PATH --floor=PATH "
+                             "[--launches=N] [--clicks=N]\n");
+        return 2;
+    }
+
+    // One start of each first, not counted: files read into the cache.
+    Launch warm;
+    if (!LaunchOnce(kestrova, L"Kestrova", true, &warm) || !LaunchOnce(floor, L"Floor", false, &warm)) {
+        std::fprintf(stderr, "a program did not start and close\n");
+        return 1;
+    }
+    std::vector<double> kShown, kEnded, fShown, fEnded;
+    for (int i = 0; i < launches; ++i) {
+        Launch k, f;
+        // Alternate which program goes first.
+        bool ok = i % 2 == 0 ? LaunchOnce(kestrova, L"Kestrova", true, &k) &&
+                                   LaunchOnce(floor, L"Floor", false, &f)
+                             : LaunchOnce(floor, L"Floor", false, &f) &&
+                                   LaunchOnce(kestrova, L"Kestrova", true, &k);
+        if (!ok) {
+            std::fprintf(stderr, "launch %d failed\n", i + 1);
+            return 1;
+        }
+        kShown.push_back(k.shownMs);
+        kEnded.push_back(k.endedMs);
+        fShown.push_back(f.shownMs);
+        fEnded.push_back(f.endedMs);
+    }
+    std::printf("launches=%d\n", launches);
+    std::printf("kestrova_shown_ms=%.1f\nfloor_shown_ms=%.1f\n", Quantile(kShown, 0.5),
+                Quantile(fShown, 0.5));
+    std::printf("kestrova_exit_ms=%.1f\nfloor_exit_ms=%.1f\n", Quantile(kEnded, 0.5),
+                Quantile(fEnded, 0.5));
+
+    std::vector<double> times;
+    if (!ClickBench(kestrova, clicks, &times)) return 1;
+    std::printf("clicks=%d\nclick_median_ms=%.3f\nclick_p99_ms=%.3f\n", clicks,
+                Quantile(times, 0.5), Quantile(times, 0.99));
+    return 0;
+}
