@@ -21,10 +21,10 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake g++ googletest g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+BUILD_PACKAGES=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
 # The sanitizer build and the fuzzer: clang, its libFuzzer and sanitizer runtimes,
 # and GoogleTest built for this machine.
-SANITIZE_PACKAGES=(cmake clang libclang-rt-14-dev libgtest-dev)
+SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 WINE_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils fonts-wqy-microhei)
 
 # The 64-bit Wine loader: Debian keeps it out of PATH.
