@@ -64,6 +64,16 @@ TEST_F(HistoryTest, NewestFirstAndRpmInTextOrder) {
     EXPECT_EQ(form.Items(IDC_SLIPSTREAM), (Items{u"14.250000", u"20.000000", u"16.000000"}));
 }
 
+// The order of a sorted combo box, seen in the real window too: case folded, a
+// hyphen weighed only when the rest is equal, an item equal in that order put
+// before the one there.
+TEST_F(HistoryTest, SortedInsertOrdersAsWords) {
+    for (const char16_t* text : {u"9000", u"12000", u"5", u"1.5", u"-5", u"INF", u"abc", u"Abd", u"inf"})
+        form.AddSortedItem(IDC_RPM, text);
+    EXPECT_EQ(form.Items(IDC_RPM),
+              (Items{u"1.5", u"12000", u"5", u"-5", u"9000", u"abc", u"Abd", u"inf", u"INF"}));
+}
+
 TEST_F(HistoryTest, FoundItemKeepsItsPlace) {
     CalculateWith(u"120", u"250", u"8000", u"", u"");
     CalculateWith(u"100", u"250", u"8000", u"", u"");

@@ -19,9 +19,14 @@ bool BeginsWith(const std::u16string& item, const std::u16string& prefix) {
                       [](char16_t a, char16_t b) { return Fold(a) == Fold(b); });
 }
 
-bool FoldedLess(const std::u16string& a, const std::u16string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) { return Fold(x) < Fold(y); });
+// A sorted combo box orders its items as words: case folded, hyphens and
+// apostrophes weighed only when the rest is equal (then the text with more of
+// them comes later). An item equal in that order goes in before the one there.
+std::pair<std::u16string, size_t> SortKey(const std::u16string& text) {
+    std::u16string letters;
+    for (char16_t c : text)
+        if (c != u'-' && c != u'\'') letters += Fold(c);
+    return {letters, text.size()};
 }
 
 }  // namespace
@@ -79,7 +84,10 @@ int MemoryForm::InsertItem(int id, int index, const char16_t* text) {
 
 int MemoryForm::AddSortedItem(int id, const char16_t* text) {
     auto& items = At(id).items;
-    auto place = std::upper_bound(items.begin(), items.end(), std::u16string(text), FoldedLess);
+    const auto key = SortKey(text);
+    auto place = std::lower_bound(
+        items.begin(), items.end(), key,
+        [](const std::u16string& item, const decltype(key)& k) { return SortKey(item) < k; });
     return static_cast<int>(items.insert(place, text) - items.begin());
 }
 

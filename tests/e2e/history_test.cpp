@@ -91,6 +91,18 @@ TEST(History, RecallingAnItemAndCalculatingAgain) {
     EXPECT_EQ(app.Items(IDC_PITCH), (Texts{L"100", L"120"}));
 }
 
+// The rpm list sorts as words: case folded, a hyphen weighed only when the rest
+// is equal, an item equal in that order put before the one there. The core's
+// in-memory form orders its items the same.
+TEST(History, RpmListSortsAsWords) {
+    START_APP(app);
+    HWND rpm = app.Item(IDC_RPM);
+    for (const wchar_t* text : {L"9000", L"12000", L"5", L"1.5", L"-5", L"INF", L"abc", L"Abd", L"inf"})
+        SendMessageW(rpm, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(app.Items(IDC_RPM),
+              (Texts{L"1.5", L"12000", L"5", L"-5", L"9000", L"abc", L"Abd", L"inf", L"INF"}));
+}
+
 TEST(History, ClearAllEmptiesEntriesAndListsAndKeepsSelectionsAndResults) {
     START_APP(app);
     Fill(app, {kMetric, Blades(3), Cells(3), {L"120", L"250", L"8000", L"", L""}});
