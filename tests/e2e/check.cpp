@@ -1,5 +1,7 @@
 #include "check.h"
 
+#include "driver.h"
+
 #include <cstdio>
 
 namespace check {
@@ -28,17 +30,7 @@ Registrar::Registrar(const char* group, const char* name, TestFunction function)
     Tests().push_back({group, name, function});
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                   nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::string Show(const std::wstring& value) { return "\"" + Utf8(value) + "\""; }
+std::string Show(const std::wstring& value) { return "\"" + e2e::Narrow(value) + "\""; }
 std::string Show(const wchar_t* value) { return Show(std::wstring(value ? value : L"")); }
 std::string Show(const std::string& value) { return "\"" + value + "\""; }
 std::string Show(const std::vector<std::wstring>& value) {
@@ -56,7 +48,7 @@ Failure::Failure(const char* file, int line, const std::string& what, bool fatal
 }
 
 Failure& Failure::operator<<(const std::wstring& value) {
-    message_ << Utf8(value);
+    message_ << e2e::Narrow(value);
     return *this;
 }
 
@@ -74,7 +66,7 @@ Failure::~Failure() noexcept(false) {
 }
 
 Scope::Scope(const std::string& context) { Context().push_back(context); }
-Scope::Scope(const std::wstring& context) { Context().push_back(Utf8(context)); }
+Scope::Scope(const std::wstring& context) { Context().push_back(e2e::Narrow(context)); }
 Scope::~Scope() { Context().pop_back(); }
 
 int RunAll(const std::vector<std::string>& filters) {

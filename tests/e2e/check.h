@@ -46,7 +46,6 @@ public:
     ~Scope();
 };
 
-std::string Utf8(const std::wstring& text);
 std::string Show(const std::wstring& value);
 std::string Show(const wchar_t* value);
 std::string Show(const std::string& value);

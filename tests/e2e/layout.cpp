@@ -42,8 +42,8 @@ constexpr int kNoId = -1;
 using K = Kind;
 }  // namespace
 
-const DialogSpec& MainDialog() {
-    static const DialogSpec spec{
+const DialogLayout& MainDialog() {
+    static const DialogLayout layout{
         IDD_MAIN, L"Kestrova", IDR_MAINMENU,
         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_MODALFRAME | DS_CENTER |
             DS_SETFONT | DS_FIXEDSYS,
@@ -81,11 +81,11 @@ const DialogSpec& MainDialog() {
             {kNoId, K::Label, L"电流", 170, 146, 17, 8},
             {IDC_CELLS, K::SelectionList, L"", 165, 69, 29, 74},
         }};
-    return spec;
+    return layout;
 }
 
-const DialogSpec& HelpDialog() {
-    static const DialogSpec spec{
+const DialogLayout& HelpDialog() {
+    static const DialogLayout layout{
         IDD_HELP, L"Help", 0,
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT | DS_FIXEDSYS,
         L"MS Shell Dlg", 8, 400, 0, 1, 250, 219,
@@ -105,11 +105,11 @@ const DialogSpec& HelpDialog() {
              12, 113, 222, 21},
             {kNoId, K::Label, L"需用功率和电流值随系统效率不同与实际值会有出入", 7, 169, 232, 18},
         }};
-    return spec;
+    return layout;
 }
 
-const DialogSpec& AboutDialog() {
-    static const DialogSpec spec{IDD_ABOUT, L"关于", 0, WS_CAPTION | DS_CENTER | DS_SETFONT,
+const DialogLayout& AboutDialog() {
+    static const DialogLayout layout{IDD_ABOUT, L"关于", 0, WS_CAPTION | DS_CENTER | DS_SETFONT,
                                  L"宋体", 9, 400, 0, 0, 195, 127,
                                  {
                                      {kNoId, K::Label, nullptr, 67, 48, 61, 8},
@@ -118,7 +118,7 @@ const DialogSpec& AboutDialog() {
                                      {kNoId, K::Label, nullptr, 79, 72, 37, 8},
                                      {kNoId, K::Label, nullptr, 51, 60, 93, 8},
                                  }};
-    return spec;
+    return layout;
 }
 
 const std::vector<int>& MainTabOrder() {

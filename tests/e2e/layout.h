@@ -17,14 +17,14 @@ const wchar_t* ClassName(Kind kind);
 // Every style bit of a control of this kind, WS_CHILD | WS_VISIBLE included.
 DWORD KindStyle(Kind kind);
 
-struct ControlSpec {
+struct ControlLayout {
     int id;
     Kind kind;
     const wchar_t* text;  // nullptr: wording left to the program, but not empty
     short x, y, cx, cy;
 };
 
-struct DialogSpec {
+struct DialogLayout {
     int resourceId;
     const wchar_t* title;
     int menuId;  // 0: no menu
@@ -35,12 +35,12 @@ struct DialogSpec {
     BYTE italic;
     BYTE charset;
     short cx, cy;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlLayout> controls;
 };
 
-const DialogSpec& MainDialog();
-const DialogSpec& HelpDialog();
-const DialogSpec& AboutDialog();
+const DialogLayout& MainDialog();
+const DialogLayout& HelpDialog();
+const DialogLayout& AboutDialog();
 
 // The tab stops of the main window in the order Tab visits them.
 const std::vector<int>& MainTabOrder();

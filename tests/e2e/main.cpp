@@ -40,7 +40,7 @@ int wmain(int argc, wchar_t** argv) {
         if (arg.rfind(L"--exe=", 0) == 0) e2e::g_exe = e2e::WindowsPath(arg.substr(6));
         if (arg.rfind(L"--shots=", 0) == 0) e2e::g_shots = e2e::WindowsPath(arg.substr(8));
         if (arg.rfind(L"--filter=", 0) == 0) {
-            std::string list = check::Utf8(arg.substr(9));
+            std::string list = e2e::Narrow(arg.substr(9));
             for (size_t start = 0, comma; start <= list.size(); start = comma + 1) {
                 comma = list.find(',', start);
                 if (comma == std::string::npos) comma = list.size();

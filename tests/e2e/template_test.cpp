@@ -57,32 +57,32 @@ TEST(Template, ResourceKindsAndLanguages) {
 
 TEST(Template, DialogTemplatesAsBuilt) {
     OPEN_RESOURCES(file);
-    for (const DialogSpec* spec : {&MainDialog(), &HelpDialog(), &AboutDialog()}) {
-        check::Scope scope(L"dialog " + std::wstring(spec->title));
+    for (const DialogLayout* layout : {&MainDialog(), &HelpDialog(), &AboutDialog()}) {
+        check::Scope scope(L"dialog " + std::wstring(layout->title));
         std::vector<BYTE> bytes;
-        REQUIRE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(spec->resourceId), kChinese, &bytes))
-            << "no dialog " << spec->resourceId << " in language 2052";
+        REQUIRE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(layout->resourceId), kChinese, &bytes))
+            << "no dialog " << layout->resourceId << " in language 2052";
         DialogTemplate d;
         std::string error;
         REQUIRE(ParseDialog(bytes, &d, &error)) << error;
 
         EXPECT_EQ(d.helpId, 0ul);
         EXPECT_EQ(d.exStyle, 0ul);
-        EXPECT_EQ(Hex(d.style), Hex(spec->style));
+        EXPECT_EQ(Hex(d.style), Hex(layout->style));
         EXPECT(d.x == 0 && d.y == 0) << d.x << "," << d.y;
-        EXPECT(d.cx == spec->cx && d.cy == spec->cy) << d.cx << " x " << d.cy;
-        EXPECT_EQ(d.menuId, spec->menuId);
+        EXPECT(d.cx == layout->cx && d.cy == layout->cy) << d.cx << " x " << d.cy;
+        EXPECT_EQ(d.menuId, layout->menuId);
         EXPECT_EQ(d.className, std::wstring());
-        EXPECT_EQ(d.title, std::wstring(spec->title));
-        EXPECT_EQ(d.font, std::wstring(spec->font));
-        EXPECT_EQ(d.pointSize, spec->pointSize);
-        EXPECT_EQ(d.weight, spec->weight);
-        EXPECT_EQ(d.italic, spec->italic);
-        EXPECT_EQ(d.charset, spec->charset);
+        EXPECT_EQ(d.title, std::wstring(layout->title));
+        EXPECT_EQ(d.font, std::wstring(layout->font));
+        EXPECT_EQ(d.pointSize, layout->pointSize);
+        EXPECT_EQ(d.weight, layout->weight);
+        EXPECT_EQ(d.italic, layout->italic);
+        EXPECT_EQ(d.charset, layout->charset);
 
-        REQUIRE_EQ(d.controls.size(), spec->controls.size());
-        for (size_t i = 0; i < spec->controls.size(); ++i) {
-            const ControlSpec& want = spec->controls[i];
+        REQUIRE_EQ(d.controls.size(), layout->controls.size());
+        for (size_t i = 0; i < layout->controls.size(); ++i) {
+            const ControlLayout& want = layout->controls[i];
             const TemplateControl& got = d.controls[i];
             check::Scope row("control #" + std::to_string(i + 1));
             EXPECT_EQ(got.id, want.id);
@@ -225,11 +225,11 @@ namespace {
 // the average width of the 52 Latin letters and the height of the font, measured
 // here with the same face and size on the same (Wine) system. Positions in dialog
 // units become pixels as x * width / 4 and y * height / 8.
-SIZE BaseUnits(const DialogSpec& spec) {
+SIZE BaseUnits(const DialogLayout& layout) {
     HDC dc = GetDC(nullptr);
-    int pixels = MulDiv(spec.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    HFONT font = CreateFontW(-pixels, 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE,
-                             DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE, spec.font);
+    int pixels = MulDiv(layout.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, layout.weight, layout.italic, FALSE, FALSE,
+                             DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE, layout.font);
     HGDIOBJ old = SelectObject(dc, font);
     const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE extent{};
@@ -244,25 +244,25 @@ SIZE BaseUnits(const DialogSpec& spec) {
 
 // Compares a live dialog with its table: title, size, and every child window in
 // creation order (class, identifier, text, style, position and size in pixels).
-void CheckLiveDialog(HWND dialog, const DialogSpec& spec) {
-    check::Scope scope(L"live window " + std::wstring(spec.title));
-    EXPECT_EQ(TextOf(dialog), std::wstring(spec.title));
+void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
+    check::Scope scope(L"live window " + std::wstring(layout.title));
+    EXPECT_EQ(TextOf(dialog), std::wstring(layout.title));
     EXPECT_EQ(ClassOf(dialog), std::wstring(L"#32770"));
-    EXPECT_EQ(GetMenu(dialog) != nullptr, spec.menuId != 0);
+    EXPECT_EQ(GetMenu(dialog) != nullptr, layout.menuId != 0);
 
-    SIZE base = BaseUnits(spec);
+    SIZE base = BaseUnits(layout);
     auto px = [&](int x) { return MulDiv(x, base.cx, 4); };
     auto py = [&](int y) { return MulDiv(y, base.cy, 8); };
     RECT client{};
     GetClientRect(dialog, &client);
-    EXPECT(client.right == px(spec.cx) && client.bottom == py(spec.cy))
+    EXPECT(client.right == px(layout.cx) && client.bottom == py(layout.cy))
         << "client " << client.right << " x " << client.bottom << ", base units " << base.cx
         << " x " << base.cy;
 
     std::vector<HWND> children = Children(dialog);
-    REQUIRE_EQ(children.size(), spec.controls.size());
+    REQUIRE_EQ(children.size(), layout.controls.size());
     for (size_t i = 0; i < children.size(); ++i) {
-        const ControlSpec& want = spec.controls[i];
+        const ControlLayout& want = layout.controls[i];
         HWND child = children[i];
         check::Scope row("control #" + std::to_string(i + 1) + ": " + Describe(child));
         EXPECT_EQ(Lower(ClassOf(child)), Lower(ClassName(want.kind)));
@@ -314,17 +314,22 @@ void CheckCentred(HWND window) {
         << " in work area " << work.right << "x" << work.bottom;
 }
 
+// The window style holds every bit of has and none of lacks.
+void CheckStyle(HWND window, std::initializer_list<DWORD> has, std::initializer_list<DWORD> lacks) {
+    DWORD style = static_cast<DWORD>(StyleOf(window));
+    for (DWORD bit : has)
+        EXPECT((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
+    for (DWORD bit : lacks)
+        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+}
+
 TEST(Template, MainWindowAsCreated) {
     START_APP(app);
     HWND main = app.Main();
     CheckLiveDialog(main, MainDialog());
     CheckCentred(main);
-    DWORD style = static_cast<DWORD>(StyleOf(main));
-    for (DWORD bit : {DWORD(WS_CAPTION), DWORD(WS_SYSMENU), DWORD(WS_MINIMIZEBOX),
-                      DWORD(WS_MAXIMIZEBOX), DWORD(WS_VISIBLE)})
-        EXPECT((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
-    for (DWORD bit : {DWORD(WS_POPUP), DWORD(WS_CHILD), DWORD(WS_THICKFRAME)})
-        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+    CheckStyle(main, {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_VISIBLE},
+               {WS_POPUP, WS_CHILD, WS_THICKFRAME});
     EXPECT(ExStyleOf(main) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(main));
     EXPECT(GetWindow(main, GW_OWNER) == nullptr);
 }
@@ -335,11 +340,8 @@ TEST(Template, HelpWindowAsCreated) {
     REQUIRE(help) << "no help window";
     CheckLiveDialog(help, HelpDialog());
     CheckCentred(help);
-    DWORD style = static_cast<DWORD>(StyleOf(help));
-    for (DWORD bit : {DWORD(WS_POPUP), DWORD(WS_CAPTION), DWORD(WS_SYSMENU)})
-        EXPECT((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
-    for (DWORD bit : {DWORD(WS_MINIMIZEBOX), DWORD(WS_MAXIMIZEBOX), DWORD(WS_THICKFRAME)})
-        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+    CheckStyle(help, {WS_POPUP, WS_CAPTION, WS_SYSMENU},
+               {WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME});
     EXPECT(ExStyleOf(help) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(help));
     EXPECT(GetWindow(help, GW_OWNER) == nullptr) << "the help window has an owner";
 }
@@ -350,10 +352,7 @@ TEST(Template, AboutWindowAsCreated) {
     REQUIRE(about) << "no about window";
     CheckLiveDialog(about, AboutDialog());
     CheckCentred(about);
-    DWORD style = static_cast<DWORD>(StyleOf(about));
-    EXPECT((style & WS_CAPTION) == WS_CAPTION) << Hex(style);
-    for (DWORD bit : {DWORD(WS_SYSMENU), DWORD(WS_POPUP), DWORD(WS_THICKFRAME)})
-        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+    CheckStyle(about, {WS_CAPTION}, {WS_SYSMENU, WS_POPUP, WS_THICKFRAME});
     EXPECT(!(ExStyleOf(about) & WS_EX_DLGMODALFRAME)) << Hex(ExStyleOf(about));
     EXPECT(GetWindow(about, GW_OWNER) == app.Main()) << "owner " << Describe(GetWindow(about, GW_OWNER));
 }
