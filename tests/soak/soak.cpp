@@ -2,12 +2,13 @@
 // every step on the calculation core over an in-memory form, and requires the
 // two to agree on every entry, result, history list and message box. Watches the
 // program's memory and window-system objects and records how long a calculation
-// takes as the history lists grow.
+// takes as the history lists grow. Then it repeats the first calculations, which
+// add nothing to the lists: memory and objects must stay flat while it does.
 //
-//   kestrova_soak --exe=PATH [--steps=300] [--full-every=100] [--bucket=100]
-//                 [--early=50] [--seed=1]
+//   kestrova_soak --exe=PATH [--steps=300] [--repeat=STEPS/5] [--full-every=100]
+//                 [--bucket=100] [--early=50] [--seed=1]
 //
-// Exit code 0: every step agreed, memory and objects stayed flat, the program
+// Exit code 0: every step agreed, nothing grew during the repeats, the program
 // ran to the end and closed with code 0.
 #include <windows.h>
 #include <psapi.h>
@@ -46,6 +47,7 @@ constexpr int kSolvable[] = {kThrust,        kThrust | kSlip,   kRpm,
 struct Options {
     std::wstring exe;
     int steps = 300;
+    int repeat = -1;  // -1: a fifth of steps
     int fullEvery = 100;
     int bucket = 100;
     int early = 50;
@@ -68,14 +70,17 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
         };
         if (const wchar_t* v = value(L"--exe=")) options->exe = WindowsPath(v);
         else if (const wchar_t* v = value(L"--steps=")) options->steps = _wtoi(v);
+        else if (const wchar_t* v = value(L"--repeat=")) options->repeat = _wtoi(v);
         else if (const wchar_t* v = value(L"--full-every=")) options->fullEvery = _wtoi(v);
         else if (const wchar_t* v = value(L"--bucket=")) options->bucket = _wtoi(v);
         else if (const wchar_t* v = value(L"--early=")) options->early = _wtoi(v);
         else if (const wchar_t* v = value(L"--seed=")) options->seed = _wtoi64(v);
         else return false;
     }
+    if (options->repeat < 0) options->repeat = std::max(1, options->steps / 5);
     return !options->exe.empty() && options->steps > 0 && options->fullEvery > 0 &&
-           options->bucket > 0 && options->early > 0 && options->early < options->steps;
+           options->bucket > 0 && options->early > 0 && options->early < options->steps &&
+           options->repeat <= options->steps;
 }
 
 // ---- Steps -----------------------------------------------------------------
@@ -309,13 +314,14 @@ private:
     bool Press(const std::vector<Box>& expected, std::vector<Box>* seen, double* ms);
     bool CompareStep(const std::vector<Box>& expected, const std::vector<Box>& seen);
     bool CompareLists();
-    void PrintTable(const std::vector<Bucket>& buckets, const Sample& early, const Sample& end);
+    void PrintTable(const std::vector<Bucket>& buckets, std::initializer_list<Sample> checkpoints);
 
     Options options_;
     Rng rng_;
     e2e::App app_;
     MemoryForm memory_;
     Step step_;
+    std::vector<Step> made_;  // every step made, for the repeats
     Step shown_;  // the selections on the window now
     int stepIndex_ = 0;
     int solved_ = 0, refused_ = 0, boxes_ = 0;
@@ -406,7 +412,12 @@ bool Soak::CompareLists() {
 }
 
 bool Soak::DoStep() {
-    step_ = MakeStep(rng_, step_, stepIndex_);
+    if (stepIndex_ < options_.steps) {
+        step_ = MakeStep(rng_, step_, stepIndex_);
+        made_.push_back(step_);
+    } else {
+        step_ = made_[stepIndex_ - options_.steps];
+    }
 
     // The core, on the in-memory form.
     memory_.Select(IDC_UNIT, step_.unit);
@@ -446,13 +457,16 @@ bool Soak::DoStep() {
 
 std::string Kib(SIZE_T bytes) { return std::to_string(bytes / 1024); }
 
-void Soak::PrintTable(const std::vector<Bucket>& buckets, const Sample& early, const Sample& end) {
+void Soak::PrintTable(const std::vector<Bucket>& buckets,
+                      std::initializer_list<Sample> checkpoints) {
     std::printf("\n%-13s %6s %7s %9s %8s  %-32s %11s %11s %5s %5s %7s %7s\n", "steps", "solved",
                 "refused", "median ms", "p90 ms", "list items pitch/diam/rpm/thr/slip",
                 "pagefile KiB", "working KiB", "USER", "GDI", "windows", "handles");
     for (const Bucket& b : buckets) {
         char range[32], lists[64];
-        std::snprintf(range, sizeof range, "%d-%d", b.first, b.last);
+        // Rows of repeated calculations are marked.
+        std::snprintf(range, sizeof range, "%d-%d%s", b.first, b.last,
+                      b.first > options_.steps ? " r" : "");
         std::snprintf(lists, sizeof lists, "%d/%d/%d/%d/%d", b.end.lists[0], b.end.lists[1],
                       b.end.lists[2], b.end.lists[3], b.end.lists[4]);
         std::printf("%-13s %6zu %7d %9.3f %8.3f  %-32s %11s %11s %5lu %5lu %7d %7ld\n", range,
@@ -461,14 +475,12 @@ void Soak::PrintTable(const std::vector<Bucket>& buckets, const Sample& early, c
                     Kib(b.end.workingSet).c_str(), b.end.user, b.end.gdi, b.end.windows,
                     b.end.handles);
     }
-    std::printf("\nearly checkpoint (step %d): pagefile %s KiB, working set %s KiB, USER %lu, "
-                "GDI %lu, windows %d, handles %ld, list items %d\n",
-                early.step, Kib(early.pagefile).c_str(), Kib(early.workingSet).c_str(), early.user,
-                early.gdi, early.windows, early.handles, early.Items());
-    std::printf("end (step %d):            pagefile %s KiB, working set %s KiB, USER %lu, "
-                "GDI %lu, windows %d, handles %ld, list items %d\n",
-                end.step, Kib(end.pagefile).c_str(), Kib(end.workingSet).c_str(), end.user,
-                end.gdi, end.windows, end.handles, end.Items());
+    std::printf("\n");
+    for (const Sample& c : checkpoints)
+        std::printf("step %6d: pagefile %s KiB, working set %s KiB, USER %lu, GDI %lu, windows %d, "
+                    "handles %ld, list items %d\n",
+                    c.step, Kib(c.pagefile).c_str(), Kib(c.workingSet).c_str(), c.user, c.gdi,
+                    c.windows, c.handles, c.Items());
     std::printf("calculations: %d solved, %d refused, %d message boxes answered\n", solved_,
                 refused_, boxes_);
 }
@@ -497,20 +509,22 @@ int Soak::Run() {
                     GetLastError());
 
     std::vector<Bucket> buckets;
-    Sample early, end;
+    Sample early, grown;
     bool ok = true;
     ULONGLONG started = GetTickCount64();
-    for (stepIndex_ = 0; stepIndex_ < options_.steps && ok; ++stepIndex_) {
-        if (stepIndex_ % options_.bucket == 0) {
+    const int total = options_.steps + options_.repeat;
+    for (stepIndex_ = 0; stepIndex_ < total && ok; ++stepIndex_) {
+        if (stepIndex_ % options_.bucket == 0 || stepIndex_ == options_.steps) {
             buckets.emplace_back();
             buckets.back().first = stepIndex_ + 1;
             bucket_ = &buckets.back();
         }
         ok = DoStep();
         int done = stepIndex_ + 1;
-        if (ok && (done % options_.fullEvery == 0 || done == options_.steps)) ok = CompareLists();
+        const bool phaseEnd = done == options_.steps || done == total;
+        if (ok && (done % options_.fullEvery == 0 || phaseEnd)) ok = CompareLists();
         if (done == options_.early) early = Measure(app_, done);
-        if (done % options_.bucket == 0 || done == options_.steps) {
+        if (done % options_.bucket == 0 || phaseEnd) {
             bucket_->last = done;
             bucket_->end = Measure(app_, done);
             if (options_.steps > 2000) {
@@ -519,36 +533,51 @@ int Soak::Run() {
                 std::fflush(stdout);
             }
         }
+        if (done == options_.steps) grown = bucket_->end;
     }
     if (!ok) return 1;
-    end = buckets.back().end;
-    PrintTable(buckets, early, end);
+    const Sample repeated = buckets.back().end;
+    PrintTable(buckets, {early, grown, repeated});
 
-    // Flat: beyond what the history lists themselves hold, nothing grows.
-    const SIZE_T slack = 8u << 20, perItem = 256;
-    const SIZE_T itemsAdded = static_cast<SIZE_T>(std::max(0, end.Items() - early.Items()));
-    const SIZE_T bound = slack + perItem * itemsAdded;
+    // While the lists grew, memory grew with them: what an item cost, for the record.
     auto grew = [](SIZE_T from, SIZE_T to) { return to > from ? to - from : 0; };
-    if (grew(early.pagefile, end.pagefile) > bound) {
-        std::printf("FAILED: pagefile usage grew by %s KiB, bound %s KiB\n",
-                    Kib(grew(early.pagefile, end.pagefile)).c_str(), Kib(bound).c_str());
+    const int itemsAdded = grown.Items() - early.Items();
+    std::printf("while the lists grew (steps %d-%d): pagefile +%s KiB for %d items, %.0f B an item\n",
+                early.step + 1, grown.step, Kib(grew(early.pagefile, grown.pagefile)).c_str(),
+                itemsAdded,
+                itemsAdded > 0 ? static_cast<double>(grew(early.pagefile, grown.pagefile)) / itemsAdded
+                               : 0.0);
+
+    // The repeats add no item, so nothing else may grow: a leak of the program
+    // would show here, whatever the lists cost.
+    const SIZE_T slack = 2u << 20;
+    if (repeated.lists != grown.lists) {
+        std::printf("FAILED: the repeated calculations added %d list items\n",
+                    repeated.Items() - grown.Items());
         ok = false;
     }
-    if (grew(early.workingSet, end.workingSet) > bound) {
-        std::printf("FAILED: working set grew by %s KiB, bound %s KiB\n",
-                    Kib(grew(early.workingSet, end.workingSet)).c_str(), Kib(bound).c_str());
+    if (grew(grown.pagefile, repeated.pagefile) > slack ||
+        grew(grown.workingSet, repeated.workingSet) > slack) {
+        std::printf("FAILED: while repeating, pagefile usage grew by %s KiB, working set by %s "
+                    "KiB, bound %s KiB\n",
+                    Kib(grew(grown.pagefile, repeated.pagefile)).c_str(),
+                    Kib(grew(grown.workingSet, repeated.workingSet)).c_str(), Kib(slack).c_str());
         ok = false;
     }
-    if (end.windows > early.windows) {
-        std::printf("FAILED: windows of the process grew from %d to %d\n", early.windows,
-                    end.windows);
-        ok = false;
-    }
-    if (end.handles > early.handles + 16 || end.user > early.user + 16 ||
-        end.gdi > early.gdi + 16) {
-        std::printf("FAILED: objects grew: handles %ld to %ld, USER %lu to %lu, GDI %lu to %lu\n",
-                    early.handles, end.handles, early.user, end.user, early.gdi, end.gdi);
-        ok = false;
+    for (const Sample& later : {grown, repeated}) {
+        if (later.windows > early.windows) {
+            std::printf("FAILED: windows of the process grew from %d to %d by step %d\n",
+                        early.windows, later.windows, later.step);
+            ok = false;
+        }
+        if (later.handles > early.handles + 16 || later.user > early.user + 16 ||
+            later.gdi > early.gdi + 16) {
+            std::printf("FAILED: objects grew by step %d: handles %ld to %ld, USER %lu to %lu, "
+                        "GDI %lu to %lu\n",
+                        later.step, early.handles, later.handles, early.user, later.user,
+                        early.gdi, later.gdi);
+            ok = false;
+        }
     }
 
     // Still alive: it closes as a user closes it, with exit code 0.
