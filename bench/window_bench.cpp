@@ -1,9 +1,12 @@
 // Measures kestrova.exe through its real window under the same Wine and display
-// as a floor program: start-up to the main window shown and start to exit,
-// alternating the two programs run by run; then the time from a click on "计算"
-// to the four results written, over many calculations. Prints key=value lines.
+// as two floor programs, an empty dialog and kestrova.exe's main window template
+// with a procedure that does nothing: start-up to the main window shown and start
+// to exit, the three programs taking turns run by run; then the time from a click
+// on "计算" to the four results written, over many calculations, and the same
+// click on the template floor, where it does nothing. Prints key=value lines.
 //
-//   kestrova_window_bench --kestrova=PATH --floor=PATH [--launches=20] [--clicks=1000]
+//   kestrova_window_bench --kestrova=PATH --floor=PATH --template=PATH
+//                         [--launches=20] [--clicks=1000]
 #include <windows.h>
 
 #include <algorithm>
@@ -100,11 +103,14 @@ bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch
     return ok;
 }
 
-bool ClickBench(const std::wstring& exe, int clicks, std::vector<double>* times) {
+// Clicks "计算" of exe's main window, the form filled in as for the worked
+// example each time. kestrova.exe must answer with its results and close with
+// code 0 after its question; the template floor just closes.
+bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vector<double>* times) {
     e2e::App app;
     std::string error;
     if (!app.Launch(exe, &error)) {
-        std::fprintf(stderr, "kestrova did not start: %s\n", error.c_str());
+        std::fprintf(stderr, "%ls did not start: %s\n", exe.c_str(), error.c_str());
         return false;
     }
     app.Pick(IDC_UNIT, 0);
@@ -129,6 +135,11 @@ bool ClickBench(const std::wstring& exe, int clicks, std::vector<double>* times)
         }
         times->push_back(end - start);
     }
+    if (!isKestrova) {
+        PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        return app.WaitExit(&code);
+    }
     const bool written = app.Text(IDC_THRUST) == L"816.000000" &&
                          app.Text(IDC_TORQUE) == L"1305.300497" &&
                          app.Text(IDC_OUTPUT_POWER) == L"107.556761" &&
@@ -143,54 +154,67 @@ bool ClickBench(const std::wstring& exe, int clicks, std::vector<double>* times)
 
 }  // namespace
 
+struct Program {
+    std::wstring path;
+    const wchar_t* title;
+    bool asks;  // the exit question comes before it ends
+    std::vector<double> shown, ended;
+};
+
 int wmain(int argc, wchar_t** argv) {
-    std::wstring kestrova, floor;
+    Program kestrova{L"", L"Kestrova", true, {}, {}}, floor{L"", L"Floor", false, {}, {}},
+        templateFloor{L"", L"Kestrova", false, {}, {}};
     int launches = 20, clicks = 1000;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
-        if (arg.rfind(L"--kestrova=", 0) == 0) kestrova = WindowsPath(arg.substr(11));
-        else if (arg.rfind(L"--floor=", 0) == 0) floor = WindowsPath(arg.substr(8));
+        if (arg.rfind(L"--kestrova=", 0) == 0) kestrova.path = WindowsPath(arg.substr(11));
+        else if (arg.rfind(L"--floor=", 0) == 0) floor.path = WindowsPath(arg.substr(8));
+        else if (arg.rfind(L"--template=", 0) == 0) templateFloor.path = WindowsPath(arg.substr(11));
         else if (arg.rfind(L"--launches=", 0) == 0) launches = _wtoi(arg.c_str() + 11);
         else if (arg.rfind(L"--clicks=", 0) == 0) clicks = _wtoi(arg.c_str() + 9);
     }
-    if (kestrova.empty() || floor.empty() || launches < 1 || clicks < 1) {
+    if (kestrova.path.empty() || floor.path.empty() || templateFloor.path.empty() ||
+        launches < 1 || clicks < 1) {
         std::fprintf(stderr, "usage: kestrova_window_bench --kestrova=PATH --floor=PATH "
-                             "[--launches=N] [--clicks=N]\n");
+                             "--template=PATH [--launches=N] [--clicks=N]\n");
         return 2;
     }
 
+    Program* programs[] = {&kestrova, &floor, &templateFloor};
     // One start of each first, not counted: files read into the cache.
-    Launch warm;
-    if (!LaunchOnce(kestrova, L"Kestrova", true, &warm) || !LaunchOnce(floor, L"Floor", false, &warm)) {
-        std::fprintf(stderr, "a program did not start and close\n");
-        return 1;
-    }
-    std::vector<double> kShown, kEnded, fShown, fEnded;
-    for (int i = 0; i < launches; ++i) {
-        Launch k, f;
-        // Alternate which program goes first.
-        bool ok = i % 2 == 0 ? LaunchOnce(kestrova, L"Kestrova", true, &k) &&
-                                   LaunchOnce(floor, L"Floor", false, &f)
-                             : LaunchOnce(floor, L"Floor", false, &f) &&
-                                   LaunchOnce(kestrova, L"Kestrova", true, &k);
-        if (!ok) {
-            std::fprintf(stderr, "launch %d failed\n", i + 1);
+    for (Program* p : programs) {
+        Launch warm;
+        if (!LaunchOnce(p->path, p->title, p->asks, &warm)) {
+            std::fprintf(stderr, "%ls did not start and close\n", p->path.c_str());
             return 1;
         }
-        kShown.push_back(k.shownMs);
-        kEnded.push_back(k.endedMs);
-        fShown.push_back(f.shownMs);
-        fEnded.push_back(f.endedMs);
+    }
+    for (int i = 0; i < launches; ++i) {
+        // The programs take turns at going first.
+        for (int k = 0; k < 3; ++k) {
+            Program* p = programs[(i + k) % 3];
+            Launch launch;
+            if (!LaunchOnce(p->path, p->title, p->asks, &launch)) {
+                std::fprintf(stderr, "launch %d of %ls failed\n", i + 1, p->path.c_str());
+                return 1;
+            }
+            p->shown.push_back(launch.shownMs);
+            p->ended.push_back(launch.endedMs);
+        }
     }
     std::printf("launches=%d\n", launches);
-    std::printf("kestrova_shown_ms=%.1f\nfloor_shown_ms=%.1f\n", Quantile(kShown, 0.5),
-                Quantile(fShown, 0.5));
-    std::printf("kestrova_exit_ms=%.1f\nfloor_exit_ms=%.1f\n", Quantile(kEnded, 0.5),
-                Quantile(fEnded, 0.5));
+    const char* names[] = {"kestrova", "floor", "template"};
+    for (int k = 0; k < 3; ++k)
+        std::printf("%s_shown_ms=%.1f\n%s_exit_ms=%.1f\n", names[k],
+                    Quantile(programs[k]->shown, 0.5), names[k], Quantile(programs[k]->ended, 0.5));
 
-    std::vector<double> times;
-    if (!ClickBench(kestrova, clicks, &times)) return 1;
+    std::vector<double> times, templateTimes;
+    if (!ClickBench(kestrova.path, true, clicks, &times) ||
+        !ClickBench(templateFloor.path, false, clicks, &templateTimes))
+        return 1;
     std::printf("clicks=%d\nclick_median_ms=%.3f\nclick_p99_ms=%.3f\n", clicks,
                 Quantile(times, 0.5), Quantile(times, 0.99));
+    std::printf("template_click_median_ms=%.3f\ntemplate_click_p99_ms=%.3f\n",
+                Quantile(templateTimes, 0.5), Quantile(templateTimes, 0.99));
     return 0;
 }

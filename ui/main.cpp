@@ -34,22 +34,23 @@ void OpenHelp(HWND window) {
     ReportIfNotCreated(window, DialogBoxParamW(nullptr, MAKEINTRESOURCEW(IDD_HELP), nullptr, HelpDlgProc, 0));
 }
 
+// The form that WinMain handed to the dialog.
+Win32Form& FormOf(HWND window) {
+    return *reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
 void RunCommand(HWND window, int command) {
     switch (command) {
     case IDCANCEL:
     case ID_MENU_EXIT:
         PostMessageW(window, WM_CLOSE, 0, 0);
         break;
-    case IDC_CALCULATE: {
-        Win32Form form(window);
-        Calculate(form);
+    case IDC_CALCULATE:
+        Calculate(FormOf(window));
         break;
-    }
-    case IDC_CLEAR_ALL: {
-        Win32Form form(window);
-        ClearAllEntries(form);
+    case IDC_CLEAR_ALL:
+        ClearAllEntries(FormOf(window));
         break;
-    }
     case ID_MENU_ABOUT:
         OpenAbout(window);
         break;
@@ -63,11 +64,14 @@ void RunCommand(HWND window, int command) {
 
 }  // namespace
 
-INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+// lParam of WM_INITDIALOG: the Win32Form that stands for this dialog.
+INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        Win32Form form(window);
-        FillSelectionLists(form);
+        auto* form = reinterpret_cast<Win32Form*>(lParam);
+        form->Attach(window);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        FillSelectionLists(*form);
         return TRUE;
     }
     case WM_COMMAND:
@@ -85,6 +89,7 @@ INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
 }
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    DialogBoxParamW(hInstance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDlgProc, 0);
+    Win32Form form;
+    DialogBoxParamW(hInstance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainDlgProc, reinterpret_cast<LPARAM>(&form));
     return 0;
 }

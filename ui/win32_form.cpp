@@ -23,38 +23,52 @@ LPARAM TextParam(const char16_t* text) { return reinterpret_cast<LPARAM>(Wide(te
 
 }  // namespace
 
+void Win32Form::Attach(HWND dialog) {
+    dialog_ = dialog;
+    knownCount_ = 0;
+}
+
+HWND Win32Form::Control(int id) const {
+    for (std::size_t i = 0; i < knownCount_; ++i) {
+        if (known_[i].id == id) return known_[i].handle;
+    }
+    HWND handle = GetDlgItem(dialog_, id);
+    if (handle != nullptr && knownCount_ < known_.size()) known_[knownCount_++] = {id, handle};
+    return handle;
+}
+
 int Win32Form::TextLength(int id) const {
-    return GetWindowTextLengthW(GetDlgItem(dialog_, id));
+    return GetWindowTextLengthW(Control(id));
 }
 
 int Win32Form::GetText(int id, char16_t* buffer, int maxCount) const {
-    return static_cast<int>(GetDlgItemTextW(dialog_, id, Wide(buffer), maxCount));
+    return GetWindowTextW(Control(id), Wide(buffer), maxCount);
 }
 
 void Win32Form::SetText(int id, const char16_t* text) {
-    SetDlgItemTextW(dialog_, id, Wide(text));
+    SetWindowTextW(Control(id), Wide(text));
 }
 
 int Win32Form::SelectedIndex(int id) const {
-    return static_cast<int>(SendMessageW(GetDlgItem(dialog_, id), CB_GETCURSEL, 0, 0));
+    return static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
 }
 
 int Win32Form::FindPrefix(int id, const char16_t* prefix) const {
     return static_cast<int>(
-        SendMessageW(GetDlgItem(dialog_, id), CB_FINDSTRING, static_cast<WPARAM>(-1), TextParam(prefix)));
+        SendMessageW(Control(id), CB_FINDSTRING, static_cast<WPARAM>(-1), TextParam(prefix)));
 }
 
 int Win32Form::InsertItem(int id, int index, const char16_t* text) {
     return static_cast<int>(
-        SendMessageW(GetDlgItem(dialog_, id), CB_INSERTSTRING, static_cast<WPARAM>(index), TextParam(text)));
+        SendMessageW(Control(id), CB_INSERTSTRING, static_cast<WPARAM>(index), TextParam(text)));
 }
 
 int Win32Form::AddSortedItem(int id, const char16_t* text) {
-    return static_cast<int>(SendMessageW(GetDlgItem(dialog_, id), CB_ADDSTRING, 0, TextParam(text)));
+    return static_cast<int>(SendMessageW(Control(id), CB_ADDSTRING, 0, TextParam(text)));
 }
 
 void Win32Form::ResetContent(int id) {
-    SendMessageW(GetDlgItem(dialog_, id), CB_RESETCONTENT, 0, 0);
+    SendMessageW(Control(id), CB_RESETCONTENT, 0, 0);
 }
 
 int Win32Form::ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) {
