@@ -21,37 +21,12 @@ namespace {
 
 constexpr DWORD kBoundMs = 30000;  // bound of every wait
 
-std::wstring WindowsPath(std::wstring path) {
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return -1;
-    size_t index = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
-    std::nth_element(values.begin(), values.begin() + index, values.end());
-    return values[index];
-}
-
 // Polls cond every millisecond or so until it holds or the bound has passed.
 template <typename Cond>
 bool Poll(Cond cond) {
-    double end = Now() + kBoundMs;
+    double end = e2e::NowMs() + kBoundMs;
     while (!cond()) {
-        if (Now() > end) return false;
+        if (e2e::NowMs() > end) return false;
         Sleep(1);
     }
     return true;
@@ -77,13 +52,13 @@ bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring commandLine = L"\"" + exe + L"\"";
-    double start = Now();
+    double start = e2e::NowMs();
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &si, &pi))
         return false;
     HWND main = nullptr;
     bool ok = Poll([&] { return (main = VisibleWindowTitled(pi.dwProcessId, title)) != nullptr; });
-    out->shownMs = Now() - start;
+    out->shownMs = e2e::NowMs() - start;
     if (ok) {
         PostMessageW(main, WM_CLOSE, 0, 0);
         if (asks) {
@@ -96,7 +71,7 @@ bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch
         }
     }
     ok = ok && WaitForSingleObject(pi.hProcess, kBoundMs) == WAIT_OBJECT_0;
-    out->endedMs = Now() - start;
+    out->endedMs = e2e::NowMs() - start;
     if (!ok) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -125,10 +100,10 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
         app.SetText(IDC_SLIPSTREAM, L"");
         if (i == 0 && !app.Text(IDC_CURRENT).empty()) return false;
         DWORD_PTR result = 0;
-        double start = Now();
+        double start = e2e::NowMs();
         // Returns once the click's handler, and so the calculation, has finished.
         LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kBoundMs, &result);
-        double end = Now();
+        double end = e2e::NowMs();
         if (!sent) {
             std::fprintf(stderr, "the click did not return\n");
             return false;
@@ -167,9 +142,9 @@ int wmain(int argc, wchar_t** argv) {
     int launches = 20, clicks = 1000;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
-        if (arg.rfind(L"--kestrova=", 0) == 0) kestrova.path = WindowsPath(arg.substr(11));
-        else if (arg.rfind(L"--floor=", 0) == 0) floor.path = WindowsPath(arg.substr(8));
-        else if (arg.rfind(L"--template=", 0) == 0) templateFloor.path = WindowsPath(arg.substr(11));
+        if (arg.rfind(L"--kestrova=", 0) == 0) kestrova.path = e2e::WindowsPath(arg.substr(11));
+        else if (arg.rfind(L"--floor=", 0) == 0) floor.path = e2e::WindowsPath(arg.substr(8));
+        else if (arg.rfind(L"--template=", 0) == 0) templateFloor.path = e2e::WindowsPath(arg.substr(11));
         else if (arg.rfind(L"--launches=", 0) == 0) launches = _wtoi(arg.c_str() + 11);
         else if (arg.rfind(L"--clicks=", 0) == 0) clicks = _wtoi(arg.c_str() + 9);
     }
@@ -206,15 +181,15 @@ int wmain(int argc, wchar_t** argv) {
     const char* names[] = {"kestrova", "floor", "template"};
     for (int k = 0; k < 3; ++k)
         std::printf("%s_shown_ms=%.1f\n%s_exit_ms=%.1f\n", names[k],
-                    Quantile(programs[k]->shown, 0.5), names[k], Quantile(programs[k]->ended, 0.5));
+                    e2e::Quantile(programs[k]->shown, 0.5), names[k], e2e::Quantile(programs[k]->ended, 0.5));
 
     std::vector<double> times, templateTimes;
     if (!ClickBench(kestrova.path, true, clicks, &times) ||
         !ClickBench(templateFloor.path, false, clicks, &templateTimes))
         return 1;
     std::printf("clicks=%d\nclick_median_ms=%.3f\nclick_p99_ms=%.3f\n", clicks,
-                Quantile(times, 0.5), Quantile(times, 0.99));
+                e2e::Quantile(times, 0.5), e2e::Quantile(times, 0.99));
     std::printf("template_click_median_ms=%.3f\ntemplate_click_p99_ms=%.3f\n",
-                Quantile(templateTimes, 0.5), Quantile(templateTimes, 0.99));
+                e2e::Quantile(templateTimes, 0.5), e2e::Quantile(templateTimes, 0.99));
     return 0;
 }

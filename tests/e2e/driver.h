@@ -134,6 +134,15 @@ private:
     mutable int drainCounter_ = 0;
 };
 
+// ---- For the programs that drive kestrova.exe -----------------------------------
+
+// Host paths as Wine sees them: the host root is drive Z:.
+std::wstring WindowsPath(std::wstring path);
+// A steady clock in milliseconds, for timings.
+double NowMs();
+// The q-quantile (0.5: the median) of values; 0 when there are none.
+double Quantile(std::vector<double> values, double q);
+
 // ---- Input --------------------------------------------------------------------
 // Keys and clicks are posted to the window that would receive them. Synthesized
 // input (SendInput) reaches Wine's windows too, but under Xvfb some mouse clicks

@@ -12,14 +12,6 @@ namespace {
 std::wstring g_exe;
 std::wstring g_shots;
 
-// ctest hands over host paths; under Wine the host root is drive Z:.
-std::wstring WindowsPath(std::wstring path) {
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
 }  // namespace
 
 const std::wstring& ExePath() { return g_exe; }

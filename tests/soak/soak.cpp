@@ -54,13 +54,6 @@ struct Options {
     uint64_t seed = 1;
 };
 
-std::wstring WindowsPath(std::wstring path) {
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& ch : path)
-        if (ch == L'/') ch = L'\\';
-    return path;
-}
-
 bool ParseOptions(int argc, wchar_t** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
@@ -68,7 +61,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
             size_t length = wcslen(name);
             return arg.compare(0, length, name) == 0 ? arg.c_str() + length : nullptr;
         };
-        if (const wchar_t* v = value(L"--exe=")) options->exe = WindowsPath(v);
+        if (const wchar_t* v = value(L"--exe=")) options->exe = e2e::WindowsPath(v);
         else if (const wchar_t* v = value(L"--steps=")) options->steps = _wtoi(v);
         else if (const wchar_t* v = value(L"--repeat=")) options->repeat = _wtoi(v);
         else if (const wchar_t* v = value(L"--full-every=")) options->fullEvery = _wtoi(v);
@@ -272,23 +265,6 @@ Sample Measure(const e2e::App& app, int step) {
 
 // ---- Timing ----------------------------------------------------------------
 
-double Ms(LARGE_INTEGER from, LARGE_INTEGER to) {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    size_t index = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
-    std::nth_element(values.begin(), values.begin() + index, values.end());
-    return values[index];
-}
-
 struct Bucket {
     int first = 0, last = 0;
     std::vector<double> solvedMs;
@@ -335,12 +311,11 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
         // No box expected: a plain send returns once the click's handler has run.
         HWND button = app_.Item(IDC_CALCULATE);
         DWORD_PTR result = 0;
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
+        const double start = e2e::NowMs();
         LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &result);
-        QueryPerformanceCounter(&end);
+        const double end = e2e::NowMs();
         if (sent) {
-            *ms = Ms(start, end);
+            *ms = end - start;
             return true;
         }
         // The handler is still busy, most likely inside a box nobody expected.
@@ -470,8 +445,8 @@ void Soak::PrintTable(const std::vector<Bucket>& buckets,
         std::snprintf(lists, sizeof lists, "%d/%d/%d/%d/%d", b.end.lists[0], b.end.lists[1],
                       b.end.lists[2], b.end.lists[3], b.end.lists[4]);
         std::printf("%-13s %6zu %7d %9.3f %8.3f  %-32s %11s %11s %5lu %5lu %7d %7ld\n", range,
-                    b.solvedMs.size(), b.refused, Quantile(b.solvedMs, 0.5),
-                    Quantile(b.solvedMs, 0.9), lists, Kib(b.end.pagefile).c_str(),
+                    b.solvedMs.size(), b.refused, e2e::Quantile(b.solvedMs, 0.5),
+                    e2e::Quantile(b.solvedMs, 0.9), lists, Kib(b.end.pagefile).c_str(),
                     Kib(b.end.workingSet).c_str(), b.end.user, b.end.gdi, b.end.windows,
                     b.end.handles);
     }
