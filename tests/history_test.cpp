@@ -67,11 +67,15 @@ TEST_F(HistoryTest, NewestFirstAndRpmInTextOrder) {
 // The order of a sorted combo box, seen in the real window too: case folded, a
 // hyphen weighed only when the rest is equal, an item equal in that order put
 // before the one there.
-TEST_F(HistoryTest, SortedInsertOrdersAsWords) {
+TEST_F(HistoryTest, SortedOrderAndSearchAsInTheComboBox) {
     for (const char16_t* text : {u"9000", u"12000", u"5", u"1.5", u"-5", u"INF", u"abc", u"Abd", u"inf"})
         form.AddSortedItem(IDC_RPM, text);
     EXPECT_EQ(form.Items(IDC_RPM),
               (Items{u"1.5", u"12000", u"5", u"-5", u"9000", u"abc", u"Abd", u"inf", u"INF"}));
+    // The search for a beginning folds case and finds the first such item.
+    EXPECT_EQ(form.FindPrefix(IDC_RPM, u"iN"), 7);
+    EXPECT_EQ(form.FindPrefix(IDC_RPM, u"1"), 0);
+    EXPECT_EQ(form.FindPrefix(IDC_RPM, u""), LIST_NONE);
 }
 
 TEST_F(HistoryTest, FoundItemKeepsItsPlace) {

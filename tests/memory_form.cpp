@@ -67,7 +67,9 @@ void MemoryForm::SetText(int id, const char16_t* text) { At(id).text = text; }
 
 int MemoryForm::SelectedIndex(int id) const { return At(id).selected; }
 
+// An empty text finds nothing, as in the real combo box.
 int MemoryForm::FindPrefix(int id, const char16_t* prefix) const {
+    if (*prefix == u'\0') return LIST_NONE;
     const auto& items = At(id).items;
     auto found = std::find_if(items.begin(), items.end(),
                               [&](const std::u16string& item) { return BeginsWith(item, prefix); });

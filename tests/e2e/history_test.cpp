@@ -94,13 +94,21 @@ TEST(History, RecallingAnItemAndCalculatingAgain) {
 // The rpm list sorts as words: case folded, a hyphen weighed only when the rest
 // is equal, an item equal in that order put before the one there. The core's
 // in-memory form orders its items the same.
-TEST(History, RpmListSortsAsWords) {
+TEST(History, RpmListOrderAndSearch) {
     START_APP(app);
     HWND rpm = app.Item(IDC_RPM);
     for (const wchar_t* text : {L"9000", L"12000", L"5", L"1.5", L"-5", L"INF", L"abc", L"Abd", L"inf"})
         SendMessageW(rpm, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(app.Items(IDC_RPM),
               (Texts{L"1.5", L"12000", L"5", L"-5", L"9000", L"abc", L"Abd", L"inf", L"INF"}));
+    // The search for a beginning folds case and finds the first such item.
+    auto find = [&](const wchar_t* text) {
+        return static_cast<int>(SendMessageW(rpm, CB_FINDSTRING, static_cast<WPARAM>(-1),
+                                             reinterpret_cast<LPARAM>(text)));
+    };
+    EXPECT_EQ(find(L"iN"), 7);
+    EXPECT_EQ(find(L"1"), 0);
+    EXPECT_EQ(find(L""), CB_ERR);
 }
 
 TEST(History, ClearAllEmptiesEntriesAndListsAndKeepsSelectionsAndResults) {
