@@ -127,14 +127,14 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
     return written && app.WaitExit(&code) && code == 0;
 }
 
-}  // namespace
-
 struct Program {
     std::wstring path;
     const wchar_t* title;
     bool asks;  // the exit question comes before it ends
     std::vector<double> shown, ended;
 };
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     Program kestrova{L"", L"Kestrova", true, {}, {}}, floor{L"", L"Floor", false, {}, {}},

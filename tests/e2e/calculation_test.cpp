@@ -106,7 +106,7 @@ TEST(Calculation, WorkedExamples) {
 // pick another count, empty the thrust, calculate again.
 TEST(Calculation, ComparingBladeCountsInOneWindow) {
     START_APP(app);
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
+    Fill(app, kWorkedExample);
     const std::pair<int, const wchar_t*> steps[] = {
         {2, L"816.000000"}, {3, L"1224.000000"}, {4, L"1632.000000"}};
     for (const auto& [blades, thrust] : steps) {

@@ -56,9 +56,9 @@ TEST(Exit, EachWayAsksOnceNoKeepsEverythingYesEndsWithCodeZero) {
     for (const Way& way : kWays) {
         check::Scope scope(way.name);
         START_APP(app);
+        Fill(app, kWorkedExample);
+        CalculateOk(app);
         std::string error;
-        Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
-        REQUIRE(Calculate(app, &error).empty() && error.empty()) << error;
         Snapshot before = Take(app);
 
         REQUIRE(way.trigger(app, &error)) << error;

@@ -4,6 +4,8 @@
 
 namespace e2e {
 
+const FormInput kWorkedExample{kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}};
+
 void Fill(const App& app, const FormInput& input) {
     app.Pick(IDC_UNIT, input.unit);
     app.Pick(IDC_BLADES, input.blades);
@@ -44,6 +46,13 @@ std::string Titles(const std::vector<MessageBoxInfo>& boxes) {
     std::string out;
     for (const MessageBoxInfo& box : boxes) out += "\n        " + Describe(box);
     return out.empty() ? "no message box" : out;
+}
+
+void CalculateOk(const App& app) {
+    std::string error;
+    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
+    REQUIRE(error.empty()) << error;
+    REQUIRE(boxes.empty()) << Titles(boxes);
 }
 
 }  // namespace e2e

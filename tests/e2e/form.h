@@ -33,6 +33,10 @@ struct FormInput {
     std::array<std::wstring, 5> entries;  // pitch, diameter, rpm, thrust, slipstream
 };
 
+// The worked example: metric, 2 blades, 3 cells, pitch 120, diameter 250, rpm
+// 8000; it solves the thrust "816.000000" and the slipstream speed.
+extern const FormInput kWorkedExample;
+
 // Picks the selections (as a user's pick does) and types every entry.
 void Fill(const App& app, const FormInput& input);
 
@@ -51,6 +55,8 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot);
 
 // Presses "计算" and records the message boxes it shows (each answered OK).
 std::vector<MessageBoxInfo> Calculate(const App& app, std::string* error);
+// The same, and the test ends unless the calculation shows no message box.
+void CalculateOk(const App& app);
 std::string Titles(const std::vector<MessageBoxInfo>& boxes);
 
 }  // namespace e2e

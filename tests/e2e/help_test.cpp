@@ -20,7 +20,7 @@ TEST(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
     EXPECT(GetWindow(help, GW_OWNER) == nullptr);
 
     // The main window works while help is open.
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
+    Fill(app, kWorkedExample);
     std::string error;
     std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
     REQUIRE(error.empty()) << error;

@@ -6,20 +6,13 @@
 namespace e2e {
 namespace {
 
-void CalculateOk(const App& app) {
-    std::string error;
-    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-    REQUIRE(error.empty()) << error;
-    REQUIRE(boxes.empty()) << Titles(boxes);
-}
-
 void Entries(const App& app, const std::array<std::wstring, 5>& texts) {
     for (size_t i = 0; i < kEntries.size(); ++i) app.SetText(kEntries[i], texts[i]);
 }
 
 TEST(History, TypedPrefixOfASolvedTextAddsNothing) {
     START_APP(app);
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
+    Fill(app, kWorkedExample);
     CalculateOk(app);
     REQUIRE_EQ(app.Items(IDC_THRUST), Texts{L"816.000000"});
     // "816" typed, the rpm solved: "816.000000" already begins with "816".
@@ -41,7 +34,7 @@ TEST(History, SolvedTextLongerThanATypedItemGoesOnTop) {
 
 TEST(History, NewestFirstExceptRpmWhichIsInTextOrder) {
     START_APP(app);
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
+    Fill(app, kWorkedExample);
     CalculateOk(app);
     Entries(app, {L"100", L"200", L"12000", L"", L""});
     CalculateOk(app);
@@ -65,7 +58,7 @@ TEST(History, NewestFirstExceptRpmWhichIsInTextOrder) {
 // calculates with it again.
 TEST(History, RecallingAnItemAndCalculatingAgain) {
     START_APP(app);
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
+    Fill(app, kWorkedExample);
     CalculateOk(app);
     Entries(app, {L"100", L"250", L"8000", L"", L""});
     CalculateOk(app);

@@ -27,10 +27,9 @@ const Hostile kHostile[] = {
     {"a right-to-left mark after digits", L"120\x200F"},
 };
 
-// A first, accepted calculation gives results and history to be kept.
-const FormInput kEarlier{kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}};
-
-std::string Expected(const std::vector<MessageBoxInfo>& boxes, size_t illegal, bool inputError) {
+// What differs from illegal warnings, then the blank-entry rule if inputError;
+// empty when the boxes are just those.
+std::string Mismatch(const std::vector<MessageBoxInfo>& boxes, size_t illegal, bool inputError) {
     if (boxes.size() != illegal + (inputError ? 1 : 0)) return "shown: " + Titles(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
         const wchar_t* text = i < illegal ? L"非法数据输入" : L"输入数据错误";
@@ -43,9 +42,10 @@ std::string Expected(const std::vector<MessageBoxInfo>& boxes, size_t illegal, b
 // entry must be left blank.
 TEST(Hostile, TextInEveryEntryIsRefusedOncePerEntry) {
     START_APP(app);
+    // A first, accepted calculation gives results and history to be kept.
+    Fill(app, kWorkedExample);
+    CalculateOk(app);
     std::string error;
-    Fill(app, kEarlier);
-    REQUIRE(Calculate(app, &error).empty() && error.empty()) << error;
 
     for (const Hostile& hostile : kHostile) {
         check::Scope scope(hostile.name);
@@ -53,13 +53,13 @@ TEST(Hostile, TextInEveryEntryIsRefusedOncePerEntry) {
         Snapshot before = Take(app);
         std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
         REQUIRE(error.empty()) << error;
-        EXPECT_EQ(Expected(boxes, kEntries.size(), true), std::string());
+        EXPECT_EQ(Mismatch(boxes, kEntries.size(), true), std::string());
         EXPECT(Take(app) == before) << "\n        before " << before << "\n        after  "
                                     << Take(app);
     }
     // Still the same program, calculating as before.
-    Fill(app, kEarlier);
-    REQUIRE(Calculate(app, &error).empty() && error.empty()) << error;
+    Fill(app, kWorkedExample);
+    CalculateOk(app);
     EXPECT_EQ(app.Text(IDC_THRUST), std::wstring(L"816.000000"));
 }
 
@@ -85,9 +85,10 @@ bool PutOnClipboard(const std::wstring& text) {
 // minute.)
 TEST(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
     START_APP(app);
+    // A first, accepted calculation gives results and history to be kept.
+    Fill(app, kWorkedExample);
+    CalculateOk(app);
     std::string error;
-    Fill(app, kEarlier);
-    REQUIRE(Calculate(app, &error).empty() && error.empty()) << error;
 
     const std::wstring pasted = L"\xFF11" + std::wstring(999, L'2');
     REQUIRE(PutOnClipboard(pasted)) << "the clipboard could not be set";
@@ -101,7 +102,7 @@ TEST(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
     Snapshot before = Take(app);
     std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
     REQUIRE(error.empty()) << error;
-    EXPECT_EQ(Expected(boxes, 1, false), std::string());
+    EXPECT_EQ(Mismatch(boxes, 1, false), std::string());
     EXPECT(Take(app) == before) << "\n        before " << before << "\n        after  "
                                 << Take(app);
 }

@@ -39,7 +39,7 @@ TEST(Keyboard, FocusStartsOnExitAndTabVisitsTheFifteenTabStopsInOrder) {
 TEST(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
     START_APP(app);
     // A form that a calculation would change.
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}});
+    Fill(app, kWorkedExample);
     while (FocusedControl(app) != IDC_PITCH) REQUIRE(Tab(app) != IDCANCEL) << "pitch never got the focus";
     Snapshot before = Take(app);
 

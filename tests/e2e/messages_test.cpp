@@ -54,16 +54,14 @@ const Case kCases[] = {
      {kMetric, Blades(2), Cells(3), {L"+5", L"250", L"", L"", L""}}, {kIllegal, kInputError}},
 };
 
-// A first, accepted calculation gives results and history to be kept.
-const FormInput kEarlier{kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}};
-
 TEST(Messages, RefusedCalculationsShowTheirBoxesInOrderAndChangeNothing) {
     for (const Case& c : kCases) {
         check::Scope scope(c.name);
         START_APP(app);
+        // A first, accepted calculation gives results and history to be kept.
+        Fill(app, kWorkedExample);
+        CalculateOk(app);
         std::string error;
-        Fill(app, kEarlier);
-        REQUIRE(Calculate(app, &error).empty() && error.empty()) << error;
 
         Fill(app, c.input);
         Snapshot before = Take(app);
