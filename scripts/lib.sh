@@ -4,8 +4,23 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${KESTROVA_BUILD:-$ROOT/build}"
 
-log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+# Headings in bold on a terminal; plain text in logs and pipes.
+if [ -t 2 ]; then
+    log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+else
+    log() { printf '==> %s\n' "$*" >&2; }
+fi
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Prints the calling script's header comment, the text under its #! line.
+usage() {
+    sed -n '2,/^[^#]/{/^#/!q;s/^# \{0,1\}//p}' "$0"
+}
+
+# Answers -h and --help with the header comment, for scripts called with "$@".
+answer_help() {
+    case "${1:-}" in -h | --help) usage; exit 0 ;; esac
+}
 
 # Installs the named Debian packages that are not installed yet.
 ensure_packages() {
@@ -58,9 +73,25 @@ ensure_wine_prefix() {
     touch "$WINEPREFIX/.kestrova-ready"
 }
 
+# True while a Wine server runs for WINEPREFIX: its working directory is a
+# temporary folder named server-DEV-INODE after the prefix folder.
+wine_session_running() {
+    [ -d "$WINEPREFIX" ] || return 1
+    local name pid
+    name=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+    for pid in $(pgrep -u "$(id -u)" wineserver); do
+        [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$name" ] && return 0
+    done
+    return 1
+}
+
 # Starts a virtual X display of our own for the Windows programs and exports
-# DISPLAY; stop_display ends it and the Wine processes that used it.
+# DISPLAY; stop_display ends it and the Wine processes that used it. A Wine
+# session already running in the prefix (the calculator opened by scripts/run)
+# would keep its own display, and stop_display would end it: refused.
 start_display() {
+    ! wine_session_running ||
+        die "a Wine session is running in $WINEPREFIX (is the calculator open?): close it first"
     local n=90 deadline=$((SECONDS + 10))
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

@@ -82,6 +82,9 @@ def ico_bytes(pixels):
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "res" / "kestrova.ico"
     out.write_bytes(ico_bytes(draw()))
     print(out)
