@@ -1,7 +1,8 @@
 // Drives a running kestrova.exe from outside, the way a user or an accessibility
 // tool would: windows found by title and process, controls by identifier, text
 // read and written with window messages, keys and clicks posted as the window
-// system delivers them. Every wait polls a condition with a time-out.
+// system delivers them, or clicks made with the mouse where its way through the
+// window system matters. Every wait polls a condition with a time-out.
 #pragma once
 
 #include <windows.h>
