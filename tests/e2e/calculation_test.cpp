@@ -71,10 +71,10 @@ const Case kCases[] = {
 };
 
 void ExpectTexts(const Texts& actual, const Texts& expected, const char* what) {
-    REQUIRE_EQ(actual.size(), expected.size()) << what;
+    ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i] == kAny)
-            EXPECT(!actual[i].empty()) << what << " " << i << " was not written";
+            EXPECT_FALSE(actual[i].empty()) << what << " " << i << " was not written";
         else
             EXPECT_EQ(actual[i], expected[i]) << what << " " << i;
     }
@@ -82,13 +82,13 @@ void ExpectTexts(const Texts& actual, const Texts& expected, const char* what) {
 
 TEST(Calculation, WorkedExamples) {
     for (const Case& c : kCases) {
-        check::Scope scope(c.name);
-        START_APP(app);
+        SCOPED_TRACE(c.name);
+        App app;
+        ASSERT_TRUE(Start(app));
         Fill(app, c.input);
-        std::string error;
-        std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-        REQUIRE(error.empty()) << error;
-        EXPECT(boxes.empty()) << Titles(boxes);
+        std::vector<MessageBoxInfo> boxes;
+        ASSERT_TRUE(Calculate(app, &boxes));
+        EXPECT_TRUE(boxes.empty()) << Titles(boxes);
 
         Snapshot after = Take(app);
         ExpectTexts(after.entries, c.entries, "entry");
@@ -105,18 +105,18 @@ TEST(Calculation, WorkedExamples) {
 // The same propeller compared across blade counts, as the help text suggests:
 // pick another count, empty the thrust, calculate again.
 TEST(Calculation, ComparingBladeCountsInOneWindow) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     Fill(app, kWorkedExample);
     const std::pair<int, const wchar_t*> steps[] = {
         {2, L"816.000000"}, {3, L"1224.000000"}, {4, L"1632.000000"}};
     for (const auto& [blades, thrust] : steps) {
-        check::Scope scope(std::to_string(blades) + " blades");
+        SCOPED_TRACE(std::to_string(blades) + " blades");
         app.Pick(IDC_BLADES, Blades(blades));
         app.SetText(IDC_THRUST, L"");
-        std::string error;
-        std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-        REQUIRE(error.empty()) << error;
-        EXPECT(boxes.empty()) << Titles(boxes);
+        std::vector<MessageBoxInfo> boxes;
+        ASSERT_TRUE(Calculate(app, &boxes));
+        EXPECT_TRUE(boxes.empty()) << Titles(boxes);
         EXPECT_EQ(app.Text(IDC_THRUST), std::wstring(thrust));
         EXPECT_EQ(app.Text(IDC_TORQUE), kBaseResults[0]);
     }
@@ -124,7 +124,7 @@ TEST(Calculation, ComparingBladeCountsInOneWindow) {
     EXPECT_EQ(app.Items(IDC_THRUST), (Texts{L"1632.000000", L"1224.000000", L"816.000000"}));
     EXPECT_EQ(app.Items(IDC_PITCH), Texts{L"120"});
     EXPECT_EQ(app.Items(IDC_SLIPSTREAM), Texts{L"16.000000"});
-    EXPECT(Screenshot(app.Main(), L"main")) << "screenshot of the main window";
+    EXPECT_TRUE(Screenshot(app.Main(), L"main")) << "screenshot of the main window";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -477,13 +478,63 @@ void PostClick(HWND hwnd, int x, int y, bool right) {
     PostMessageW(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, pos);
 }
 
+bool MoveCursorTo(POINT screen) {
+    if (!SetCursorPos(screen.x, screen.y)) return false;
+    return WaitFor([&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+    });
+}
+
+namespace {
+
+// Two presses of a button close together in place and time make a double
+// click: before another press near the last one, the double-click time passes.
+void AwaitSingleClick(POINT screen, bool right) {
+    static POINT lastPoint{};
+    static ULONGLONG lastTick = 0;
+    static bool lastRight = false;
+    const ULONGLONG now = GetTickCount64(), wait = GetDoubleClickTime() + 50;
+    const bool nearby = std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                      std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+    if (lastTick && right == lastRight && nearby && now - lastTick < wait)
+        Sleep(static_cast<DWORD>(wait - (now - lastTick)));
+    lastPoint = screen;
+    lastRight = right;
+    lastTick = GetTickCount64();
+}
+
+}  // namespace
+
+bool ClickAtScreen(POINT screen, bool right) {
+    AwaitSingleClick(screen, right);
+    if (!MoveCursorTo(screen)) return false;
+    // Each event carries the point too (normalised to 0..65535 across the
+    // screen), so that the press lands there whatever moved the cursor since.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT press[2] = {};
+    for (INPUT& input : press) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((screen.x * 65536LL + width - 1) / width);
+        input.mi.dy = static_cast<LONG>((screen.y * 65536LL + height - 1) / height);
+    }
+    const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    press[0].mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    press[1].mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    if (SendInput(2, press, sizeof(INPUT)) != 2) return false;
+    POINT after{};
+    return GetCursorPos(&after) && after.x == screen.x && after.y == screen.y;
+}
+
+LRESULT HitTest(HWND hwnd, POINT screen) {
+    return Send(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+}
+
 bool CloseBoxRect(HWND hwnd, RECT* screen) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     int captionBottom = rect.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    auto isClose = [&](int x, int y) {
-        return Send(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE;
-    };
+    auto isClose = [&](int x, int y) { return HitTest(hwnd, POINT{x, y}) == HTCLOSE; };
     for (int y = rect.top + 1; y < captionBottom; ++y)
         for (int x = rect.right - 1; x > rect.right - 80 && x > rect.left; --x)
             if (isClose(x, y)) {

@@ -1,7 +1,8 @@
 // Drives a running kestrova.exe from outside, the way a user or an accessibility
 // tool would: windows found by title and process, controls by identifier, text
 // read and written with window messages, keys and clicks posted as the window
-// system delivers them. Every wait polls a condition with a time-out.
+// system delivers them, or clicks made with the mouse where its way through the
+// window system matters. Every wait polls a condition with a time-out.
 #pragma once
 
 #include <windows.h>
@@ -144,9 +145,9 @@ double NowMs();
 double Quantile(std::vector<double> values, double q);
 
 // ---- Input --------------------------------------------------------------------
-// Keys and clicks are posted to the window that would receive them. Synthesized
-// input (SendInput) reaches Wine's windows too, but under Xvfb some mouse clicks
-// were lost, so the tests do not depend on it.
+// Keys and clicks posted to the window that would receive them test the
+// program's reaction; a click whose way through the window system matters
+// (which window is under the point, what part of it) is made as mouse input.
 
 // Posts a key press (WM_KEYDOWN + WM_KEYUP) to a window; with alt, the system
 // key messages that Alt+key produces (WM_SYSKEYDOWN with the context bit).
@@ -156,6 +157,15 @@ void PostSysKey(HWND hwnd, WORD vk);
 // Mouse press at a point in hwnd's client area, as posted client messages.
 void PostClick(HWND hwnd, int x, int y, bool right = false);
 
+// Moves the mouse cursor to a screen point and waits until it is there.
+bool MoveCursorTo(POINT screen);
+// A press and release of the left (or right) mouse button at a screen point,
+// as synthesized input (SendInput): the window system hit-tests the point and
+// delivers the messages itself. Never the second half of a double click.
+bool ClickAtScreen(POINT screen, bool right = false);
+
+// What a window says lies at a screen point (WM_NCHITTEST): HTCLIENT, HTCLOSE, ...
+LRESULT HitTest(HWND hwnd, POINT screen);
 // The screen rectangle of a window's close box, found by asking the window what
 // lies under points of its title bar (WM_NCHITTEST); false if there is none.
 bool CloseBoxRect(HWND hwnd, RECT* screen);

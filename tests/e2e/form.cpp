@@ -1,7 +1,5 @@
 #include "form.h"
 
-#include "check.h"
-
 namespace e2e {
 
 const FormInput kWorkedExample{kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}};
@@ -30,16 +28,17 @@ Snapshot Take(const App& app) {
 
 std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot) {
     out << "selections " << snapshot.selections[0] << "," << snapshot.selections[1] << ","
-        << snapshot.selections[2] << " entries " << check::Show(snapshot.entries) << " results "
-        << check::Show(snapshot.results) << " lists {";
-    for (const Texts& list : snapshot.lists) out << check::Show(list);
-    return out << "}";
+        << snapshot.selections[2] << " entries ";
+    PrintWide(snapshot.entries, &out);
+    out << " results ";
+    PrintWide(snapshot.results, &out);
+    out << " lists ";
+    PrintWide(snapshot.lists, &out);
+    return out;
 }
 
-std::vector<MessageBoxInfo> Calculate(const App& app, std::string* error) {
-    std::vector<MessageBoxInfo> boxes;
-    if (!app.Click(IDC_CALCULATE, &boxes, error)) *error = "pressing 计算: " + *error;
-    return boxes;
+testing::AssertionResult Calculate(const App& app, std::vector<MessageBoxInfo>* boxes) {
+    return Press(app, IDC_CALCULATE, boxes);
 }
 
 std::string Titles(const std::vector<MessageBoxInfo>& boxes) {
@@ -48,11 +47,12 @@ std::string Titles(const std::vector<MessageBoxInfo>& boxes) {
     return out.empty() ? "no message box" : out;
 }
 
-void CalculateOk(const App& app) {
-    std::string error;
-    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-    REQUIRE(error.empty()) << error;
-    REQUIRE(boxes.empty()) << Titles(boxes);
+testing::AssertionResult CalculateOk(const App& app) {
+    std::vector<MessageBoxInfo> boxes;
+    testing::AssertionResult pressed = Calculate(app, &boxes);
+    if (!pressed) return pressed;
+    if (!boxes.empty()) return testing::AssertionFailure() << "计算 showed " << Titles(boxes);
+    return testing::AssertionSuccess();
 }
 
 }  // namespace e2e

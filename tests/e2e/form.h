@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "resource.h"
+#include "e2e.h"
 
 namespace e2e {
 
@@ -54,9 +53,10 @@ Snapshot Take(const App& app);
 std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot);
 
 // Presses "计算" and records the message boxes it shows (each answered OK).
-std::vector<MessageBoxInfo> Calculate(const App& app, std::string* error);
-// The same, and the test ends unless the calculation shows no message box.
-void CalculateOk(const App& app);
+testing::AssertionResult Calculate(const App& app, std::vector<MessageBoxInfo>* boxes);
+// Presses "计算"; fails unless the calculation finishes showing no message box.
+testing::AssertionResult CalculateOk(const App& app);
+// The message boxes, one a line, for failure messages.
 std::string Titles(const std::vector<MessageBoxInfo>& boxes);
 
 }  // namespace e2e

@@ -7,100 +7,102 @@
 namespace e2e {
 namespace {
 
-bool Gone(HWND window) {
-    return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); });
+// Presses "返回" (BM_CLICK).
+testing::AssertionResult PressBack(HWND help) {
+    if (SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "返回 did not answer";
+}
+
+testing::AssertionResult PressEsc(HWND help) {
+    PostKey(FocusOf(help), VK_ESCAPE);
+    return testing::AssertionSuccess();
 }
 
 TEST(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
-    REQUIRE(help) << "no help window";
-    EXPECT(Screenshot(help, L"help")) << "screenshot of the help window";
-    EXPECT(IsWindowEnabled(app.Main())) << "the main window is disabled";
-    EXPECT(GetWindow(help, GW_OWNER) == nullptr);
+    ASSERT_TRUE(help) << "no help window";
+    EXPECT_TRUE(Screenshot(help, L"help")) << "screenshot of the help window";
+    EXPECT_TRUE(IsWindowEnabled(app.Main())) << "the main window is disabled";
+    EXPECT_EQ(GetWindow(help, GW_OWNER), nullptr);
 
     // The main window works while help is open.
     Fill(app, kWorkedExample);
-    std::string error;
-    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-    REQUIRE(error.empty()) << error;
-    EXPECT(boxes.empty()) << Titles(boxes);
+    ASSERT_TRUE(CalculateOk(app));
     EXPECT_EQ(app.Text(IDC_THRUST), std::wstring(L"816.000000"));
 
     HWND second = app.PostCommandOpening(ID_MENU_HELP, L"Help");
-    REQUIRE(second) << "a second Help opened no second window";
-    EXPECT(second != help);
+    ASSERT_TRUE(second) << "a second Help opened no second window";
+    EXPECT_NE(second, help);
     EXPECT_EQ(app.WindowsTitled(L"Help").size(), 2u);
 
     // The newer window closes first: its modal loop runs inside the older one's.
-    SendMessageTimeoutW(GetDlgItem(second, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr);
-    EXPECT(Gone(second)) << "the second help window stayed";
-    SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr);
-    EXPECT(Gone(help)) << "the first help window stayed";
-    EXPECT(app.Running());
-    EXPECT(IsWindowVisible(app.Main()));
+    ASSERT_TRUE(PressBack(second));
+    EXPECT_TRUE(Gone(second)) << "the second help window stayed";
+    ASSERT_TRUE(PressBack(help));
+    EXPECT_TRUE(Gone(help)) << "the first help window stayed";
+    EXPECT_TRUE(app.Running());
+    EXPECT_TRUE(IsWindowVisible(app.Main()));
 }
 
 struct Way {
     const char* name;
-    void (*close)(HWND help);
+    testing::AssertionResult (*close)(HWND help);
 };
 
-const Way kWays[] = {
-    {"返回", [](HWND help) { SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0,
-                                                   SMTO_NORMAL, 5000, nullptr); }},
-    {"Esc", [](HWND help) { PostKey(FocusOf(help), VK_ESCAPE); }},
-    {"close box", [](HWND help) { PostMessageW(help, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-};
+// The close box by a mouse click: the window system finds it under the point.
+const Way kWays[] = {{"返回", PressBack}, {"Esc", PressEsc}, {"close box", ClickCloseBox}};
 
 TEST(Help, ClosesOnBackEscAndItsCloseBox) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     for (const Way& way : kWays) {
-        check::Scope scope(way.name);
+        SCOPED_TRACE(way.name);
         HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
-        REQUIRE(help) << "no help window";
-        RECT closeBox{};
-        EXPECT(CloseBoxRect(help, &closeBox)) << "the help window has no close box";
-        way.close(help);
-        EXPECT(Gone(help)) << "the help window stayed open";
-        REQUIRE(app.Drain());
-        EXPECT(app.FindBox() == nullptr) << "a message box appeared";
-        EXPECT(app.Running() && IsWindowEnabled(app.Main()));
+        ASSERT_TRUE(help) << "no help window";
+        ASSERT_TRUE(way.close(help));
+        EXPECT_TRUE(Gone(help)) << "the help window stayed open";
+        ASSERT_TRUE(app.Drain());
+        EXPECT_EQ(app.FindBox(), nullptr) << "a message box appeared";
+        EXPECT_TRUE(app.Running() && IsWindowEnabled(app.Main()));
     }
 }
 
 TEST(Help, ExitConfirmedWhileHelpIsOpenEndsTheProgramWhenHelpCloses) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
-    REQUIRE(help) << "no help window";
-    std::string error;
-    REQUIRE(app.Click(IDCANCEL, nullptr, &error)) << error;
+    ASSERT_TRUE(help) << "no help window";
+    ASSERT_TRUE(Press(app, IDCANCEL, nullptr));
     MessageBoxInfo question;
-    REQUIRE(app.ExpectBox(&question, IDYES, &error)) << error;
+    ASSERT_TRUE(AnswerBox(app, &question, IDYES));
     EXPECT_EQ(question.text, std::wstring(L"真的要退出？"));
 
-    REQUIRE(app.Drain()) << "the program stopped answering";
-    EXPECT(app.Running()) << "the program ended while help was open";
-    EXPECT(IsWindowVisible(help));
+    ASSERT_TRUE(app.Drain()) << "the program stopped answering";
+    EXPECT_TRUE(app.Running()) << "the program ended while help was open";
+    EXPECT_TRUE(IsWindowVisible(help));
 
-    SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    ASSERT_TRUE(PressBack(help));
     DWORD code = 1234;
-    REQUIRE(app.WaitExit(&code)) << "the program did not end after help closed";
+    ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after help closed";
     EXPECT_EQ(code, 0ul);
 }
 
 // The real menu, by keyboard: F10 selects "菜单", Down opens it on "帮助",
 // Enter chooses it.
 TEST(Help, OpensFromTheMenuByKeyboard) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     std::vector<HWND> known = app.WindowsTitled(L"Help");
     PostSysKey(app.Main(), VK_F10);
     PostKey(app.Main(), VK_DOWN);
     PostKey(app.Main(), VK_RETURN);
     HWND help = app.WaitNewWindow(L"Help", known);
-    REQUIRE(help) << "F10, Down, Enter opened no help window";
-    SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr);
-    EXPECT(Gone(help));
+    ASSERT_TRUE(help) << "F10, Down, Enter opened no help window";
+    ASSERT_TRUE(PressBack(help));
+    EXPECT_TRUE(Gone(help));
 }
 
 }  // namespace

@@ -41,25 +41,24 @@ std::string Mismatch(const std::vector<MessageBoxInfo>& boxes, size_t illegal, b
 // The same text in all five entries: five warnings, then the rule that one
 // entry must be left blank.
 TEST(Hostile, TextInEveryEntryIsRefusedOncePerEntry) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     // A first, accepted calculation gives results and history to be kept.
     Fill(app, kWorkedExample);
-    CalculateOk(app);
-    std::string error;
+    ASSERT_TRUE(CalculateOk(app));
 
     for (const Hostile& hostile : kHostile) {
-        check::Scope scope(hostile.name);
+        SCOPED_TRACE(hostile.name);
         for (int id : kEntries) app.SetText(id, hostile.text);
         Snapshot before = Take(app);
-        std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-        REQUIRE(error.empty()) << error;
+        std::vector<MessageBoxInfo> boxes;
+        ASSERT_TRUE(Calculate(app, &boxes));
         EXPECT_EQ(Mismatch(boxes, kEntries.size(), true), std::string());
-        EXPECT(Take(app) == before) << "\n        before " << before << "\n        after  "
-                                    << Take(app);
+        EXPECT_EQ(Take(app), before);
     }
     // Still the same program, calculating as before.
     Fill(app, kWorkedExample);
-    CalculateOk(app);
+    ASSERT_TRUE(CalculateOk(app));
     EXPECT_EQ(app.Text(IDC_THRUST), std::wstring(L"816.000000"));
 }
 
@@ -84,27 +83,26 @@ bool PutOnClipboard(const std::wstring& text) {
 // time, measuring the line each time: 1000 characters take a second, 5000 half a
 // minute.)
 TEST(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     // A first, accepted calculation gives results and history to be kept.
     Fill(app, kWorkedExample);
-    CalculateOk(app);
-    std::string error;
+    ASSERT_TRUE(CalculateOk(app));
 
     const std::wstring pasted = L"\xFF11" + std::wstring(999, L'2');
-    REQUIRE(PutOnClipboard(pasted)) << "the clipboard could not be set";
+    ASSERT_TRUE(PutOnClipboard(pasted)) << "the clipboard could not be set";
     Fill(app, {kMetric, Blades(2), Cells(3), {L"", L"250", L"8000", L"", L""}});
     HWND edit = EditOf(app.Item(IDC_PITCH));
     SendMessageW(edit, WM_PASTE, 0, 0);
     const std::wstring shown = app.Text(IDC_PITCH);
-    REQUIRE(!shown.empty() && shown.size() < pasted.size() && pasted.rfind(shown, 0) == 0)
-        << "the entry shows " << check::Show(shown);
+    ASSERT_TRUE(!shown.empty() && shown.size() < pasted.size() && pasted.rfind(shown, 0) == 0)
+        << "the entry shows " << ShowWide(shown);
 
     Snapshot before = Take(app);
-    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-    REQUIRE(error.empty()) << error;
+    std::vector<MessageBoxInfo> boxes;
+    ASSERT_TRUE(Calculate(app, &boxes));
     EXPECT_EQ(Mismatch(boxes, 1, false), std::string());
-    EXPECT(Take(app) == before) << "\n        before " << before << "\n        after  "
-                                << Take(app);
+    EXPECT_EQ(Take(app), before);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ int Tab(const App& app) {
 }
 
 TEST(Keyboard, FocusStartsOnExitAndTabVisitsTheFifteenTabStopsInOrder) {
-    START_APP(app);
-    REQUIRE_EQ(FocusedControl(app), IDCANCEL) << Describe(FocusOf(app.Main()));
+    App app;
+    ASSERT_TRUE(Start(app));
+    ASSERT_EQ(FocusedControl(app), IDCANCEL) << Describe(FocusOf(app.Main()));
     const std::vector<int>& order = MainTabOrder();
     for (size_t i = 1; i <= order.size(); ++i) {
         int expected = order[i % order.size()];  // the last Tab comes back to "退出"
@@ -37,10 +38,11 @@ TEST(Keyboard, FocusStartsOnExitAndTabVisitsTheFifteenTabStopsInOrder) {
 }
 
 TEST(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     // A form that a calculation would change.
     Fill(app, kWorkedExample);
-    while (FocusedControl(app) != IDC_PITCH) REQUIRE(Tab(app) != IDCANCEL) << "pitch never got the focus";
+    while (FocusedControl(app) != IDC_PITCH) ASSERT_NE(Tab(app), IDCANCEL) << "pitch never got the focus";
     Snapshot before = Take(app);
 
     HWND edit = FocusOf(app.Main());
@@ -49,15 +51,14 @@ TEST(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
     // from under a message box: once it has moved, Enter is known to be done.
     EXPECT_EQ(Tab(app), IDC_DIAMETER);
     HWND box = app.FindBox();
-    EXPECT(box == nullptr) << Describe(ReadMessageBox(box));
-    EXPECT(Take(app) == before) << Take(app);
+    EXPECT_EQ(box, nullptr) << Describe(ReadMessageBox(box));
+    EXPECT_EQ(Take(app), before);
 
     PostKey(FocusOf(app.Main()), VK_ESCAPE);
     MessageBoxInfo question;
-    std::string error;
-    REQUIRE(app.ExpectBox(&question, IDNO, &error)) << error;
+    ASSERT_TRUE(AnswerBox(app, &question, IDNO));
     EXPECT_EQ(question.text, std::wstring(L"真的要退出？"));
-    EXPECT(Take(app) == before) << Take(app);
+    EXPECT_EQ(Take(app), before);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// Test program entry: kestrova_e2e --exe=PATH [--shots=FOLDER] [--filter=TEXT,...]
-// runs the tests whose "group.name" begins with one of the filter texts.
+// Test program entry: GoogleTest's options (--gtest_filter=Group.* and the
+// others), then --exe=PATH of kestrova.exe and --shots=FOLDER for screenshots.
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "e2e.h"
 
@@ -26,24 +25,29 @@ bool Screenshot(HWND window, const std::wstring& name) {
 }  // namespace e2e
 
 int wmain(int argc, wchar_t** argv) {
-    std::vector<std::string> filters;
+    testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
-        if (arg.rfind(L"--exe=", 0) == 0) e2e::g_exe = e2e::WindowsPath(arg.substr(6));
-        if (arg.rfind(L"--shots=", 0) == 0) e2e::g_shots = e2e::WindowsPath(arg.substr(8));
-        if (arg.rfind(L"--filter=", 0) == 0) {
-            std::string list = e2e::Narrow(arg.substr(9));
-            for (size_t start = 0, comma; start <= list.size(); start = comma + 1) {
-                comma = list.find(',', start);
-                if (comma == std::string::npos) comma = list.size();
-                if (comma > start) filters.push_back(list.substr(start, comma - start));
-            }
+        if (arg.rfind(L"--exe=", 0) == 0) {
+            e2e::g_exe = e2e::WindowsPath(arg.substr(6));
+        } else if (arg.rfind(L"--shots=", 0) == 0) {
+            e2e::g_shots = e2e::WindowsPath(arg.substr(8));
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", e2e::Narrow(arg).c_str());
+            return 2;
         }
     }
-    if (e2e::g_exe.empty()) {
-        std::fprintf(stderr, "usage: kestrova_e2e --exe=PATH [--shots=FOLDER] [--filter=TEXT,...]\n");
+    const bool listing = GTEST_FLAG_GET(list_tests);
+    if (e2e::g_exe.empty() && !listing) {
+        std::fprintf(stderr, "usage: kestrova_e2e [--gtest_filter=Group.*] --exe=PATH [--shots=FOLDER]\n");
         return 2;
     }
     if (!e2e::g_shots.empty()) CreateDirectoryW(e2e::g_shots.c_str(), nullptr);
-    return check::RunAll(filters);
+    int result = RUN_ALL_TESTS();
+    // A filter that selects nothing is a mistake in the command, not a pass.
+    if (!listing && testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test matched the filter\n");
+        return 1;
+    }
+    return result;
 }

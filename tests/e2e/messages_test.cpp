@@ -56,51 +56,51 @@ const Case kCases[] = {
 
 TEST(Messages, RefusedCalculationsShowTheirBoxesInOrderAndChangeNothing) {
     for (const Case& c : kCases) {
-        check::Scope scope(c.name);
-        START_APP(app);
+        SCOPED_TRACE(c.name);
+        App app;
+        ASSERT_TRUE(Start(app));
         // A first, accepted calculation gives results and history to be kept.
         Fill(app, kWorkedExample);
-        CalculateOk(app);
-        std::string error;
+        ASSERT_TRUE(CalculateOk(app));
 
         Fill(app, c.input);
         Snapshot before = Take(app);
-        std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-        REQUIRE(error.empty()) << error;
+        std::vector<MessageBoxInfo> boxes;
+        ASSERT_TRUE(Calculate(app, &boxes));
 
-        REQUIRE_EQ(boxes.size(), c.boxes.size()) << Titles(boxes);
+        ASSERT_EQ(boxes.size(), c.boxes.size()) << Titles(boxes);
         for (size_t i = 0; i < boxes.size(); ++i) {
             const MessageBoxInfo& box = boxes[i];
             EXPECT_EQ(box.title, std::wstring(c.boxes[i].title)) << "box " << i;
             EXPECT_EQ(box.text, std::wstring(c.boxes[i].text)) << "box " << i;
             EXPECT_EQ(box.icon, std::wstring(L"warning")) << Describe(box);
-            EXPECT(box.buttons == std::vector<int>{IDOK}) << Describe(box);
-            EXPECT(box.owner == app.Main()) << "owner " << Describe(box.owner);
-            EXPECT(!box.ownerEnabled) << "the main window was enabled while the box was open";
+            EXPECT_EQ(box.buttons, std::vector<int>{IDOK}) << Describe(box);
+            EXPECT_EQ(box.owner, app.Main()) << "owner " << Describe(box.owner);
+            EXPECT_FALSE(box.ownerEnabled) << "the main window was enabled while the box was open";
         }
         Snapshot after = Take(app);
-        EXPECT(after == before) << "\n        before " << before << "\n        after  " << after;
-        EXPECT(IsWindowEnabled(app.Main())) << "main window still disabled";
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(IsWindowEnabled(app.Main())) << "main window still disabled";
     }
 }
 
 // While a box is open, the main window takes no input; the box goes away with
 // Enter (its OK button is the default) as well as with a click.
 TEST(Messages, BoxAnswersToEnterAndKeepsTheMainWindowDisabled) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     std::vector<MessageBoxInfo> boxes;
-    std::string error;
     // The selection message, answered by the key Enter instead of a click.
     PostMessageW(app.Main(), WM_COMMAND, MAKEWPARAM(IDC_CALCULATE, BN_CLICKED),
                  reinterpret_cast<LPARAM>(app.Item(IDC_CALCULATE)));
     HWND box = nullptr;
-    REQUIRE(WaitFor([&] { return (box = app.FindBox()) != nullptr; })) << "no box appeared";
+    ASSERT_TRUE(WaitFor([&] { return (box = app.FindBox()) != nullptr; })) << "no box appeared";
     EXPECT_EQ(ReadMessageBox(box).text, std::wstring(L"必须先选择单位和桨叶数目"));
     EXPECT_EQ(ReadMessageBox(box).defaultButton, IDOK);
-    EXPECT(!IsWindowEnabled(app.Main()));
+    EXPECT_FALSE(IsWindowEnabled(app.Main()));
     PostKey(FocusOf(box), VK_RETURN);
-    EXPECT(WaitFor([&] { return !IsWindow(box); })) << "Enter did not close the box";
-    EXPECT(IsWindowEnabled(app.Main()));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); })) << "Enter did not close the box";
+    EXPECT_TRUE(IsWindowEnabled(app.Main()));
 }
 
 }  // namespace
@@ -113,24 +113,24 @@ namespace {
 // set by other means is not limited, and one over 255 characters is refused
 // once by the reader.
 TEST(Messages, LongEntryTexts) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     const std::wstring typed = L"12345678901234567890123456789012";
     app.Type(IDC_PITCH, typed);
     std::wstring shown = app.Text(IDC_PITCH);
-    EXPECT(!shown.empty() && shown.size() < typed.size() && typed.rfind(shown, 0) == 0)
-        << "typed " << typed.size() << " characters, the entry shows " << check::Show(shown);
+    EXPECT_TRUE(!shown.empty() && shown.size() < typed.size() && typed.rfind(shown, 0) == 0)
+        << "typed " << typed.size() << " characters, the entry shows " << ShowWide(shown);
 
     Fill(app, {kMetric, Blades(2), Cells(3), {L"", L"250", L"8000", L"", L""}});
     app.SetText(IDC_PITCH, std::wstring(300, L'7'));
     EXPECT_EQ(app.Text(IDC_PITCH).size(), 300u);
     Snapshot before = Take(app);
-    std::string error;
-    std::vector<MessageBoxInfo> boxes = Calculate(app, &error);
-    REQUIRE(error.empty()) << error;
-    REQUIRE_EQ(boxes.size(), 1u) << Titles(boxes);
+    std::vector<MessageBoxInfo> boxes;
+    ASSERT_TRUE(Calculate(app, &boxes));
+    ASSERT_EQ(boxes.size(), 1u) << Titles(boxes);
     EXPECT_EQ(boxes[0].text, std::wstring(L"非法数据输入"));
     EXPECT_EQ(boxes[0].title, std::wstring(L"ERROR"));
-    EXPECT(Take(app) == before) << "a refused calculation changed the window";
+    EXPECT_EQ(Take(app), before) << "a refused calculation changed the window";
 }
 
 }  // namespace

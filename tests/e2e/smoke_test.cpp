@@ -8,7 +8,8 @@ namespace {
 using Items = std::vector<std::wstring>;
 
 TEST(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
 
     EXPECT_EQ(app.Items(IDC_UNIT), (Items{L"公制", L"英制"}));
     EXPECT_EQ(app.Items(IDC_BLADES), (Items{L"2", L"3", L"4"}));
@@ -17,13 +18,12 @@ TEST(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
 
     PostMessageW(app.Main(), WM_CLOSE, 0, 0);
     MessageBoxInfo box;
-    std::string error;
-    REQUIRE(app.ExpectBox(&box, IDYES, &error)) << error;
+    ASSERT_TRUE(AnswerBox(app, &box, IDYES));
     EXPECT_EQ(box.title, L"Warnning") << Describe(box);
     EXPECT_EQ(box.text, L"真的要退出？") << Describe(box);
 
     DWORD code = 1234;
-    REQUIRE(app.WaitExit(&code)) << "the program did not end after Yes";
+    ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after Yes";
     EXPECT_EQ(code, 0ul);
 }
 

@@ -27,15 +27,15 @@ std::string Hex(DWORD value) {
     return buffer;
 }
 
-#define OPEN_RESOURCES(file)                                 \
-    ResourceFile file;                                       \
-    {                                                        \
-        std::string open_error;                              \
-        REQUIRE(file.Open(ExePath(), &open_error)) << open_error; \
-    }
+testing::AssertionResult Open(ResourceFile& file) {
+    std::string error;
+    if (file.Open(ExePath(), &error)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << error;
+}
 
 TEST(Template, ResourceKindsAndLanguages) {
-    OPEN_RESOURCES(file);
+    ResourceFile file;
+    ASSERT_TRUE(Open(file));
     std::vector<std::wstring> types = file.Types();
     std::sort(types.begin(), types.end());
     // RT_ICON 3, RT_MENU 4, RT_DIALOG 5, RT_GROUP_ICON 14, RT_MANIFEST 24: no string
@@ -48,29 +48,30 @@ TEST(Template, ResourceKindsAndLanguages) {
                                                {RT_MENU, IDR_MAINMENU},
                                                {RT_GROUP_ICON, IDI_MAIN}};
     for (const auto& [type, id] : chinese) {
-        check::Scope scope("type " + std::to_string(reinterpret_cast<ULONG_PTR>(type)) + " id " +
-                           std::to_string(id));
-        EXPECT(file.Languages(type, MAKEINTRESOURCEW(id)) == std::vector<WORD>{kChinese});
+        SCOPED_TRACE("type " + std::to_string(reinterpret_cast<ULONG_PTR>(type)) + " id " +
+                     std::to_string(id));
+        EXPECT_EQ(file.Languages(type, MAKEINTRESOURCEW(id)), std::vector<WORD>{kChinese});
     }
-    EXPECT(file.Languages(RT_MANIFEST, MAKEINTRESOURCEW(1)) == std::vector<WORD>{kEnglishUs});
+    EXPECT_EQ(file.Languages(RT_MANIFEST, MAKEINTRESOURCEW(1)), std::vector<WORD>{kEnglishUs});
 }
 
 TEST(Template, DialogTemplatesAsBuilt) {
-    OPEN_RESOURCES(file);
+    ResourceFile file;
+    ASSERT_TRUE(Open(file));
     for (const DialogLayout* layout : {&MainDialog(), &HelpDialog(), &AboutDialog()}) {
-        check::Scope scope(L"dialog " + std::wstring(layout->title));
+        SCOPED_TRACE(L"dialog " + std::wstring(layout->title));
         std::vector<BYTE> bytes;
-        REQUIRE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(layout->resourceId), kChinese, &bytes))
+        ASSERT_TRUE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(layout->resourceId), kChinese, &bytes))
             << "no dialog " << layout->resourceId << " in language 2052";
         DialogTemplate d;
         std::string error;
-        REQUIRE(ParseDialog(bytes, &d, &error)) << error;
+        ASSERT_TRUE(ParseDialog(bytes, &d, &error)) << error;
 
         EXPECT_EQ(d.helpId, 0ul);
         EXPECT_EQ(d.exStyle, 0ul);
         EXPECT_EQ(Hex(d.style), Hex(layout->style));
-        EXPECT(d.x == 0 && d.y == 0) << d.x << "," << d.y;
-        EXPECT(d.cx == layout->cx && d.cy == layout->cy) << d.cx << " x " << d.cy;
+        EXPECT_TRUE(d.x == 0 && d.y == 0) << d.x << "," << d.y;
+        EXPECT_TRUE(d.cx == layout->cx && d.cy == layout->cy) << d.cx << " x " << d.cy;
         EXPECT_EQ(d.menuId, layout->menuId);
         EXPECT_EQ(d.className, std::wstring());
         EXPECT_EQ(d.title, std::wstring(layout->title));
@@ -80,39 +81,40 @@ TEST(Template, DialogTemplatesAsBuilt) {
         EXPECT_EQ(d.italic, layout->italic);
         EXPECT_EQ(d.charset, layout->charset);
 
-        REQUIRE_EQ(d.controls.size(), layout->controls.size());
+        ASSERT_EQ(d.controls.size(), layout->controls.size());
         for (size_t i = 0; i < layout->controls.size(); ++i) {
             const ControlLayout& want = layout->controls[i];
             const TemplateControl& got = d.controls[i];
-            check::Scope row("control #" + std::to_string(i + 1));
+            SCOPED_TRACE("control #" + std::to_string(i + 1));
             EXPECT_EQ(got.id, want.id);
             EXPECT_EQ(Lower(got.className), Lower(ClassName(want.kind)));
             if (want.text)
                 EXPECT_EQ(got.text, std::wstring(want.text));
             else
-                EXPECT(!got.text.empty()) << "empty text";
+                EXPECT_FALSE(got.text.empty());
             EXPECT_EQ(Hex(got.style), Hex(KindStyle(want.kind)));
             EXPECT_EQ(got.exStyle, 0ul);
             EXPECT_EQ(got.helpId, 0ul);
-            EXPECT(got.x == want.x && got.y == want.y && got.cx == want.cx && got.cy == want.cy)
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.cx == want.cx && got.cy == want.cy)
                 << got.x << ", " << got.y << ", " << got.cx << ", " << got.cy;
         }
     }
 }
 
 TEST(Template, MenuAsBuilt) {
-    OPEN_RESOURCES(file);
+    ResourceFile file;
+    ASSERT_TRUE(Open(file));
     std::vector<BYTE> bytes;
-    REQUIRE(file.Get(RT_MENU, MAKEINTRESOURCEW(IDR_MAINMENU), kChinese, &bytes));
+    ASSERT_TRUE(file.Get(RT_MENU, MAKEINTRESOURCEW(IDR_MAINMENU), kChinese, &bytes));
     std::vector<MenuEntry> bar;
     std::string error;
-    REQUIRE(ParseMenu(bytes, &bar, &error)) << error;
+    ASSERT_TRUE(ParseMenu(bytes, &bar, &error)) << error;
     // Flags: MF_POPUP for the pop-up, MF_END on the last item of each level, and
     // nothing else: enabled text items without separators or check marks.
-    REQUIRE_EQ(bar.size(), 2u);
+    ASSERT_EQ(bar.size(), 2u);
     EXPECT_EQ(bar[0].flags, WORD(MF_POPUP));
     EXPECT_EQ(bar[0].text, std::wstring(L"菜单"));
-    REQUIRE_EQ(bar[0].items.size(), 2u);
+    ASSERT_EQ(bar[0].items.size(), 2u);
     EXPECT_EQ(bar[0].items[0].flags, WORD(0));
     EXPECT_EQ(bar[0].items[0].text, std::wstring(L"帮助"));
     EXPECT_EQ(bar[0].items[0].id, WORD(ID_MENU_HELP));
@@ -134,31 +136,32 @@ struct GroupIconEntry {
 #pragma pack(pop)
 
 TEST(Template, IconIs32By32In16Colours) {
-    OPEN_RESOURCES(file);
+    ResourceFile file;
+    ASSERT_TRUE(Open(file));
     std::vector<BYTE> group;
-    REQUIRE(file.Get(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_MAIN), kChinese, &group));
-    REQUIRE(group.size() >= 6 + sizeof(GroupIconEntry)) << group.size() << " bytes";
+    ASSERT_TRUE(file.Get(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_MAIN), kChinese, &group));
+    ASSERT_TRUE(group.size() >= 6 + sizeof(GroupIconEntry)) << group.size() << " bytes";
     const WORD* header = reinterpret_cast<const WORD*>(group.data());
     EXPECT_EQ(header[1], WORD(1)) << "resource type (1 = icon)";
-    REQUIRE_EQ(header[2], WORD(1)) << "images in the group";
+    ASSERT_EQ(header[2], WORD(1)) << "images in the group";
     GroupIconEntry entry;
     std::memcpy(&entry, group.data() + 6, sizeof entry);
-    EXPECT(entry.width == 32 && entry.height == 32) << int(entry.width) << "x" << int(entry.height);
+    EXPECT_TRUE(entry.width == 32 && entry.height == 32) << int(entry.width) << "x" << int(entry.height);
     EXPECT_EQ(int(entry.colorCount), 16);
     EXPECT_EQ(entry.bitCount, WORD(4));
 
     std::vector<BYTE> image;
-    REQUIRE(file.Get(RT_ICON, MAKEINTRESOURCEW(entry.id), kChinese, &image))
+    ASSERT_TRUE(file.Get(RT_ICON, MAKEINTRESOURCEW(entry.id), kChinese, &image))
         << "icon image " << entry.id;
     BITMAPINFOHEADER bih;
-    REQUIRE(image.size() >= sizeof bih);
+    ASSERT_TRUE(image.size() >= sizeof bih);
     std::memcpy(&bih, image.data(), sizeof bih);
-    EXPECT(bih.biWidth == 32 && bih.biHeight == 64) << bih.biWidth << "x" << bih.biHeight
+    EXPECT_TRUE(bih.biWidth == 32 && bih.biHeight == 64) << bih.biWidth << "x" << bih.biHeight
                                                      << " (height counts image and mask)";
-    REQUIRE_EQ(bih.biBitCount, WORD(4));
+    ASSERT_EQ(bih.biBitCount, WORD(4));
     // 16 palette entries, 32 rows of 16 bytes of colour, 32 rows of 4 bytes of mask.
     const size_t paletteAt = bih.biSize, pixelsAt = paletteAt + 16 * 4, maskAt = pixelsAt + 32 * 16;
-    REQUIRE(image.size() >= maskAt + 32 * 4) << image.size() << " bytes";
+    ASSERT_TRUE(image.size() >= maskAt + 32 * 4) << image.size() << " bytes";
 
     // The standard 16-colour palette, in any order.
     std::vector<DWORD> palette, standard{0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
@@ -171,7 +174,7 @@ TEST(Template, IconIs32By32In16Colours) {
     }
     std::sort(palette.begin(), palette.end());
     std::sort(standard.begin(), standard.end());
-    EXPECT(palette == standard) << "palette is not the standard 16 colours";
+    EXPECT_EQ(palette, standard) << "palette is not the standard 16 colours";
 
     // Rows are stored bottom-up. Transparent where the mask bit is set.
     auto opaque = [&](int x, int y) {
@@ -185,7 +188,7 @@ TEST(Template, IconIs32By32In16Colours) {
         return (DWORD(q[2]) << 16) | (DWORD(q[1]) << 8) | q[0];
     };
     for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
-        EXPECT(!opaque(x, y)) << "corner " << x << "," << y << " is not transparent";
+        EXPECT_FALSE(opaque(x, y)) << "corner " << x << "," << y << " is not transparent";
     bool black = false, yellow = false, redHub = false;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -196,23 +199,24 @@ TEST(Template, IconIs32By32In16Colours) {
             bool red = c == 0xFF0000 || c == 0x800000;
             if (red && x >= 12 && x < 20 && y >= 12 && y < 20) redHub = true;
         }
-    EXPECT(black) << "no black blade pixels";
-    EXPECT(yellow) << "no yellow tip pixels";
-    EXPECT(redHub) << "no red hub in the middle";
+    EXPECT_TRUE(black) << "no black blade pixels";
+    EXPECT_TRUE(yellow) << "no yellow tip pixels";
+    EXPECT_TRUE(redHub) << "no red hub in the middle";
 }
 
 TEST(Template, ManifestAsksOnlyForAsInvoker) {
-    OPEN_RESOURCES(file);
+    ResourceFile file;
+    ASSERT_TRUE(Open(file));
     std::vector<BYTE> bytes;
-    REQUIRE(file.Get(RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs, &bytes));
+    ASSERT_TRUE(file.Get(RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs, &bytes));
     std::string text(bytes.begin(), bytes.end());
     auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
-    EXPECT(has("<trustInfo")) << text;
-    EXPECT(has("requestedExecutionLevel")) << text;
-    EXPECT(has("level=\"asInvoker\"")) << text;
-    EXPECT(has("uiAccess=\"false\"")) << text;
-    EXPECT(!has("<dependency")) << text;
-    EXPECT(!has("Common-Controls")) << text;
+    EXPECT_TRUE(has("<trustInfo")) << text;
+    EXPECT_TRUE(has("requestedExecutionLevel")) << text;
+    EXPECT_TRUE(has("level=\"asInvoker\"")) << text;
+    EXPECT_TRUE(has("uiAccess=\"false\"")) << text;
+    EXPECT_FALSE(has("<dependency")) << text;
+    EXPECT_FALSE(has("Common-Controls")) << text;
 }
 
 }  // namespace
@@ -245,7 +249,7 @@ SIZE BaseUnits(const DialogLayout& layout) {
 // Compares a live dialog with its table: title, size, and every child window in
 // creation order (class, identifier, text, style, position and size in pixels).
 void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
-    check::Scope scope(L"live window " + std::wstring(layout.title));
+    SCOPED_TRACE(L"live window " + std::wstring(layout.title));
     EXPECT_EQ(TextOf(dialog), std::wstring(layout.title));
     EXPECT_EQ(ClassOf(dialog), std::wstring(L"#32770"));
     EXPECT_EQ(GetMenu(dialog) != nullptr, layout.menuId != 0);
@@ -255,22 +259,22 @@ void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
     auto py = [&](int y) { return MulDiv(y, base.cy, 8); };
     RECT client{};
     GetClientRect(dialog, &client);
-    EXPECT(client.right == px(layout.cx) && client.bottom == py(layout.cy))
+    EXPECT_TRUE(client.right == px(layout.cx) && client.bottom == py(layout.cy))
         << "client " << client.right << " x " << client.bottom << ", base units " << base.cx
         << " x " << base.cy;
 
     std::vector<HWND> children = Children(dialog);
-    REQUIRE_EQ(children.size(), layout.controls.size());
+    ASSERT_EQ(children.size(), layout.controls.size());
     for (size_t i = 0; i < children.size(); ++i) {
         const ControlLayout& want = layout.controls[i];
         HWND child = children[i];
-        check::Scope row("control #" + std::to_string(i + 1) + ": " + Describe(child));
+        SCOPED_TRACE("control #" + std::to_string(i + 1) + ": " + Describe(child));
         EXPECT_EQ(Lower(ClassOf(child)), Lower(ClassName(want.kind)));
         EXPECT_EQ(static_cast<int>(GetWindowLongPtrW(child, GWLP_ID)), want.id);
         if (want.text)
             EXPECT_EQ(TextOf(child), std::wstring(want.text));
         else
-            EXPECT(!TextOf(child).empty());
+            EXPECT_FALSE(TextOf(child).empty());
         // The window styles as created; the dialog manager itself moves the
         // default-button bit to whichever push button has the focus.
         DWORD style = static_cast<DWORD>(StyleOf(child));
@@ -280,7 +284,7 @@ void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
             // The dialog manager draws the border of an edit control as a sunken
             // client edge: WS_BORDER becomes WS_EX_CLIENTEDGE.
             expected &= ~DWORD(WS_BORDER);
-            EXPECT(ExStyleOf(child) & WS_EX_CLIENTEDGE) << "ex style " << Hex(ExStyleOf(child));
+            EXPECT_TRUE(ExStyleOf(child) & WS_EX_CLIENTEDGE) << "ex style " << Hex(ExStyleOf(child));
         }
         if (ClassName(want.kind) == std::wstring(L"ComboBox")) {
             // A combo box hands WS_VSCROLL on to its drop-down list, which shows
@@ -292,7 +296,7 @@ void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
         EXPECT_EQ(Hex(style), Hex(expected));
 
         RECT r = ClientRectIn(child, dialog);
-        EXPECT(r.left == px(want.x) && r.top == py(want.y) && r.right - r.left == px(want.cx))
+        EXPECT_TRUE(r.left == px(want.x) && r.top == py(want.y) && r.right - r.left == px(want.cx))
             << "left " << r.left << " top " << r.top << " width " << r.right - r.left;
         // A combo box window is as high as its edit field; the template height
         // includes the dropped-down list.
@@ -309,7 +313,7 @@ void CheckCentred(HWND window) {
     GetWindowRect(window, &rect);
     int dx = (rect.left - work.left) - (work.right - rect.right);
     int dy = (rect.top - work.top) - (work.bottom - rect.bottom);
-    EXPECT(std::abs(dx) <= 1 && std::abs(dy) <= 1)
+    EXPECT_TRUE(std::abs(dx) <= 1 && std::abs(dy) <= 1)
         << "window " << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom
         << " in work area " << work.right << "x" << work.bottom;
 }
@@ -318,43 +322,46 @@ void CheckCentred(HWND window) {
 void CheckStyle(HWND window, std::initializer_list<DWORD> has, std::initializer_list<DWORD> lacks) {
     DWORD style = static_cast<DWORD>(StyleOf(window));
     for (DWORD bit : has)
-        EXPECT((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
+        EXPECT_TRUE((style & bit) == bit) << "style " << Hex(style) << " lacks " << Hex(bit);
     for (DWORD bit : lacks)
-        EXPECT(!(style & bit)) << "style " << Hex(style) << " has " << Hex(bit);
+        EXPECT_FALSE(style & bit) << "style " << Hex(style) << " has " << Hex(bit);
 }
 
 TEST(Template, MainWindowAsCreated) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     HWND main = app.Main();
     CheckLiveDialog(main, MainDialog());
     CheckCentred(main);
     CheckStyle(main, {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_VISIBLE},
                {WS_POPUP, WS_CHILD, WS_THICKFRAME});
-    EXPECT(ExStyleOf(main) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(main));
-    EXPECT(GetWindow(main, GW_OWNER) == nullptr);
+    EXPECT_TRUE(ExStyleOf(main) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(main));
+    EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
 }
 
 TEST(Template, HelpWindowAsCreated) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
-    REQUIRE(help) << "no help window";
+    ASSERT_TRUE(help) << "no help window";
     CheckLiveDialog(help, HelpDialog());
     CheckCentred(help);
     CheckStyle(help, {WS_POPUP, WS_CAPTION, WS_SYSMENU},
                {WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_THICKFRAME});
-    EXPECT(ExStyleOf(help) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(help));
-    EXPECT(GetWindow(help, GW_OWNER) == nullptr) << "the help window has an owner";
+    EXPECT_TRUE(ExStyleOf(help) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(help));
+    EXPECT_EQ(GetWindow(help, GW_OWNER), nullptr) << "the help window has an owner";
 }
 
 TEST(Template, AboutWindowAsCreated) {
-    START_APP(app);
+    App app;
+    ASSERT_TRUE(Start(app));
     HWND about = app.PostCommandOpening(ID_MENU_ABOUT, L"关于");
-    REQUIRE(about) << "no about window";
+    ASSERT_TRUE(about) << "no about window";
     CheckLiveDialog(about, AboutDialog());
     CheckCentred(about);
     CheckStyle(about, {WS_CAPTION}, {WS_SYSMENU, WS_POPUP, WS_THICKFRAME});
-    EXPECT(!(ExStyleOf(about) & WS_EX_DLGMODALFRAME)) << Hex(ExStyleOf(about));
-    EXPECT(GetWindow(about, GW_OWNER) == app.Main()) << "owner " << Describe(GetWindow(about, GW_OWNER));
+    EXPECT_FALSE(ExStyleOf(about) & WS_EX_DLGMODALFRAME) << Hex(ExStyleOf(about));
+    EXPECT_EQ(GetWindow(about, GW_OWNER), app.Main()) << "owner " << Describe(GetWindow(about, GW_OWNER));
 }
 
 }  // namespace
