@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         WorkedCase{"PitchFromThrust", METRIC, Blades(2), Cells(3),
                    {u"", u"250", u"8000", u"816", u""},
                    {u"120.000000", u"250", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
+        // The typed slipstream speed gives a pitch of 150 mm first; the thrust law's
+        // pitch replaces it, and the slipstream speed is rewritten from that pitch.
+        WorkedCase{"PitchFromThrustOverridesTypedSlipstream", METRIC, Blades(2), Cells(3),
+                   {u"", u"250", u"8000", u"816", u"20"},
+                   {u"120.000000", u"250", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
         WorkedCase{"PitchFromSlipstreamThenThrust", METRIC, Blades(2), Cells(3),
                    {u"", u"250", u"8000", u"", u"16"},
                    {u"120.000000", u"250", u"8000", u"816.000000", u"16"}, RESULTS_120_250_8000},
