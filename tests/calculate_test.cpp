@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         WorkedCase{"PitchFromThrust", METRIC, Blades(2), Cells(3),
                    {u"", u"250", u"8000", u"816", u""},
                    {u"120.000000", u"250", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
+        // The typed slipstream speed gives a pitch of 150 mm first; the thrust law's
+        // pitch replaces it, and the slipstream speed is rewritten from that pitch.
+        WorkedCase{"PitchFromThrustOverridesTypedSlipstream", METRIC, Blades(2), Cells(3),
+                   {u"", u"250", u"8000", u"816", u"20"},
+                   {u"120.000000", u"250", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
         WorkedCase{"PitchFromSlipstreamThenThrust", METRIC, Blades(2), Cells(3),
                    {u"", u"250", u"8000", u"", u"16"},
                    {u"120.000000", u"250", u"8000", u"816.000000", u"16"}, RESULTS_120_250_8000},
@@ -111,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         WorkedCase{"ImperialPitchFromSlipstream", IMPERIAL, Blades(2), Cells(3),
                    {u"", u"10", u"6000", u"", u"12.7"},
                    {u"5.000000", u"10", u"6000", u"509.467265", u"12.7"}, NOT_GIVEN},
+        // Large enough to show the last bit: the pitch from the slipstream speed is
+        // divided by 25.4 after the division by the rpm, not merged with it, and
+        // not multiplied by 1 ÷ 25.4.
+        WorkedCase{"ImperialPitchFromSlipstreamShownInInches", IMPERIAL, Blades(2), Cells(3),
+                   {u"", u"10", u"2.36794423", u"", u"27435817.8"},
+                   {u"27369317910.496929", u"10", u"2.36794423", u"434360.868327", u"27435817.8"}, NOT_GIVEN},
         WorkedCase{"ImperialSlipstreamFromMillimetres", IMPERIAL, Blades(2), Cells(3),
                    {u"5", u"10", u"6000", u"", u""},
                    {u"5", u"10", u"6000", u"509.467265", u"12.700000"}, NOT_GIVEN},
