@@ -153,9 +153,11 @@ void RunGeneratedCalculations(int count) {
     }
 }
 
-// A positive double from random bits over the whole exponent range.
+// A positive double from random bits over the whole exponent range. A NaN is made
+// quiet: arithmetic never yields a signalling one, and the x87 unit quiets it.
 double RandomPositive(Generator& random) {
     std::uint64_t bits = random.Next() & 0x7FFFFFFFFFFFFFFFu;
+    if ((bits >> 52) == 0x7FF) bits |= 0x0008000000000000u;
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
