@@ -6,8 +6,8 @@
 // The table: the unit tests' worked examples, then generated calculations over the
 // whole input range (zero, tiny, ordinary, huge and full-length entries; every
 // blank pattern; both units; every blade and cell selection and none), then the
-// library functions the arithmetic calls, bit for bit: pow with the exponents of
-// the thrust law's inversions, and strtod as the entry reader calls it.
+// functions the arithmetic leans on, bit for bit: the square root and RootPower
+// of the thrust law's inversions, and strtod as the entry reader calls it.
 //
 //   crosscheck [CALCULATIONS]   (default 20000; the generator's seed is fixed)
 #include <cmath>
@@ -26,6 +26,7 @@
 #include "calculator_form.h"
 #include "memory_form.h"
 #include "propeller_math.h"
+#include "root_power.h"
 #include "worked_examples.h"
 
 namespace {
@@ -163,20 +164,19 @@ double RandomPositive(Generator& random) {
     return value;
 }
 
-void EmitPow(double x) {
-    Emit("pow " + Bits(x) + " " + Bits(std::pow(x, SQUARE_ROOT)) + " " +
-         Bits(std::pow(x, CUBE_ROOT)));
+void EmitRoots(double x) {
+    Emit("root " + Bits(x) + " " + Bits(std::sqrt(x)) + " " + Bits(RootPower(x, CUBE_ROOT)));
 }
 
-// pow as the thrust law's inversions call it: the base of every magnitude and a
-// few special values, square and cube roots.
-void RunPow(int count) {
+// The roots as the thrust law's inversions take them: of every magnitude, and a
+// few special values.
+void RunRoots(int count) {
     const double special[] = {0.0, 1.0, 2.0, 8.0, 1e-310, 1e308, HUGE_VAL, std::nan("")};
-    for (double x : special) EmitPow(x);
+    for (double x : special) EmitRoots(x);
     Generator random;
     for (int n = 0; n < count; ++n) {
-        EmitPow(RandomPositive(random));
-        EmitPow(static_cast<double>(random.Next() >> random.Below(64)));  // whole numbers
+        EmitRoots(RandomPositive(random));
+        EmitRoots(static_cast<double>(random.Next() >> random.Below(64)));  // whole numbers
     }
 }
 
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
     RunWorkedExamples();
     RunGeneratedCalculations(count);
-    RunPow(count);
+    RunRoots(count);
     RunStrtod(count);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
