@@ -11,6 +11,10 @@
 
 namespace {
 
+// Judged against glibc's long double pow only: MinGW-w64's powl loses bits for
+// large and small x. The cross-build check (scripts/crosscheck) shows that the
+// Windows builds compute the same bits as this one.
+#ifdef __GLIBC__
 // Positive finite doubles over the whole exponent range, from their bits.
 double PositiveFromBits(std::uint64_t bits) {
     bits = bits % 0x7FF0000000000000u + 1;
@@ -26,7 +30,7 @@ double PositiveFromBits(std::uint64_t bits) {
 class RootPowerExponent : public testing::TestWithParam<double> {};
 
 TEST_P(RootPowerExponent, IsTheNearestDouble) {
-    if (std::numeric_limits<long double>::digits < 64) GTEST_SKIP() << "no 64-bit long double";
+    static_assert(std::numeric_limits<long double>::digits >= 64, "long double too short");
     const double exponent = GetParam();
     std::mt19937_64 random(250);
     int decided = 0;
@@ -50,6 +54,7 @@ TEST_P(RootPowerExponent, IsTheNearestDouble) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThrustLaw, RootPowerExponent, testing::Values(SQUARE_ROOT, CUBE_ROOT));
+#endif  // __GLIBC__
 
 TEST(RootPower, SpecialValuesAsPow) {
     for (double exponent : {SQUARE_ROOT, CUBE_ROOT}) {

@@ -165,7 +165,8 @@ double RandomPositive(Generator& random) {
 }
 
 void EmitRoots(double x) {
-    Emit("root " + Bits(x) + " " + Bits(std::sqrt(x)) + " " + Bits(RootPower(x, CUBE_ROOT)));
+    Emit("root " + Bits(x) + " " + Bits(RootPower(x, SQUARE_ROOT)) + " " +
+         Bits(RootPower(x, CUBE_ROOT)));
 }
 
 // The roots as the thrust law's inversions take them: of every magnitude, and a
