@@ -1,6 +1,6 @@
 #include "propeller_math.h"
 
-#include <cmath>
+#include "root_power.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ double ThrustFromLaw(double pitch, double diameter, double rpm, int blades) {
 }
 
 double RpmFromThrust(double thrust, double pitch, double diameter, int blades) {
-    return std::pow(ThrustLawRemainder(thrust, pitch, Cube(diameter), blades), SQUARE_ROOT) * 1000;
+    return RootPower(ThrustLawRemainder(thrust, pitch, Cube(diameter), blades), SQUARE_ROOT) * 1000;
 }
 
 double DiameterFromThrust(double thrust, double pitch, double rpm, int blades) {
-    return std::pow(ThrustLawRemainder(thrust, pitch, KiloRpmSquared(rpm), blades), CUBE_ROOT);
+    return RootPower(ThrustLawRemainder(thrust, pitch, KiloRpmSquared(rpm), blades), CUBE_ROOT);
 }
 
 double PitchFromThrust(double thrust, double diameter, double rpm, int blades) {

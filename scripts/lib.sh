@@ -32,18 +32,26 @@ ensure_packages() {
     log "installing ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # 32-bit packages (wine32:i386) need the i386 architecture enabled first.
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+BUILD_PACKAGES=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    g++-mingw-w64-i686 binutils-mingw-w64-i686)
 # The sanitizer build and the fuzzer: clang, its libFuzzer and sanitizer runtimes,
 # and GoogleTest built for this machine.
 SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
-WINE_PACKAGES=(wine wine64 fonts-wine xvfb xauth x11-utils fonts-wqy-microhei)
+WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user-static fonts-wine xvfb xauth
+    x11-utils fonts-wqy-microhei)
 
-# The 64-bit Wine loader: Debian keeps it out of PATH.
+# The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
+# prefix runs both kinds of program.
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+WINE32="$ROOT/scripts/wine-loader/wine"
 export WINEPREFIX="${KESTROVA_WINEPREFIX:-$BUILD/wineprefix}"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -53,10 +61,17 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Creates the Wine prefix once: Chinese dialog fonts through FontLink to the CJK
 # font, and a virtual desktop so windows get title bars without a window manager.
 ensure_wine_prefix() {
+    # A prefix made before 32-bit Wine was installed cannot run 32-bit programs.
+    if [ -f "$WINEPREFIX/.kestrova-ready" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+        log "Wine prefix $WINEPREFIX has no 32-bit support: making it again"
+        wineserver -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+    fi
     [ -f "$WINEPREFIX/.kestrova-ready" ] && return 0
     log "preparing Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1
+    ensure_wine_syswow64
     local font='wqy-microhei.ttc,WenQuanYi Micro Hei' face
     local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
     for face in 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
@@ -71,6 +86,16 @@ ensure_wine_prefix() {
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     wineserver -w
     touch "$WINEPREFIX/.kestrova-ready"
+}
+
+# The 32-bit system folder. wineboot fills it by running 32-bit Wine; where the
+# kernel cannot start 32-bit Linux programs that step fails, and the folder gets
+# the same files, Wine's own 32-bit DLLs and programs, copied here.
+ensure_wine_syswow64() {
+    local wow="$WINEPREFIX/drive_c/windows/syswow64"
+    [ -f "$wow/kernel32.dll" ] && return 0
+    mkdir -p "$wow"
+    cp -n /usr/lib/i386-linux-gnu/wine/i386-windows/* "$wow/"
 }
 
 # True while a Wine server runs for WINEPREFIX: its working directory is a

@@ -6,19 +6,12 @@
 #include "calculate.h"
 #include "calculator_form.h"
 #include "memory_form.h"
+#include "worked_examples.h"
+
+// Found by argument-dependent lookup, so in the namespace of WorkedCase.
+void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
 
 namespace {
-
-constexpr int METRIC = 0;
-constexpr int IMPERIAL = 1;
-constexpr int NO_CELLS = LIST_NONE;
-
-// Index of a blade or cell count in its list.
-int Blades(int count) { return count - 2; }
-int Cells(int count) { return count - 1; }
-
-using EntryTexts = std::array<const char16_t*, 5>;   // pitch, diameter, rpm, thrust, slipstream
-using ResultTexts = std::array<const char16_t*, 4>;  // torque, output, required power, current
 
 constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
 
@@ -33,16 +26,6 @@ MemoryForm FormWith(int unit, int blades, int cells, const EntryTexts& typed) {
 
 // ---------------------------------------------------------------------------
 // Worked calculations: every entry, result and history list afterwards.
-
-struct WorkedCase {
-    const char* name;
-    int unit, blades, cells;
-    EntryTexts typed;       // u"" for a blank entry
-    EntryTexts entries;     // every entry's text afterwards
-    ResultTexts results;    // nullptr: not part of this example
-};
-
-void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
 
 class WorkedExample : public testing::TestWithParam<WorkedCase> {};
 
@@ -65,74 +48,9 @@ TEST_P(WorkedExample, SolvesTheBlankEntryAndFillsEveryResult) {
     }
 }
 
-// Pitch 120 mm, diameter 250 mm at 8000 rpm: the power chain of every case that
-// ends with these three values.
-constexpr ResultTexts RESULTS_120_250_8000 = {u"1305.300497", u"107.556761", u"298.768780",
-                                               u"26.916106"};
-constexpr ResultTexts NOT_GIVEN = {nullptr, nullptr, nullptr, nullptr};
-
 INSTANTIATE_TEST_SUITE_P(
     Examples, WorkedExample,
-    testing::Values(
-        WorkedCase{"ThrustFromPitchDiameterRpm", METRIC, Blades(2), Cells(3),
-                   {u"120", u"250", u"8000", u"", u""},
-                   {u"120", u"250", u"8000", u"816.000000", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"TypedSlipstreamIsRecomputed", METRIC, Blades(2), Cells(3),
-                   {u"120", u"250", u"8000", u"", u"20"},
-                   {u"120", u"250", u"8000", u"816.000000", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"ThreeBlades", METRIC, Blades(3), Cells(3),
-                   {u"120", u"250", u"8000", u"", u""},
-                   {u"120", u"250", u"8000", u"1224.000000", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"FourBlades", METRIC, Blades(4), Cells(3),
-                   {u"120", u"250", u"8000", u"", u""},
-                   {u"120", u"250", u"8000", u"1632.000000", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"RpmFromThrust", METRIC, Blades(2), Cells(3),
-                   {u"120", u"250", u"", u"816", u""},
-                   {u"120", u"250", u"8000.000000", u"816", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"RpmFromThrustOverridesTypedSlipstream", METRIC, Blades(2), Cells(3),
-                   {u"120", u"250", u"", u"816", u"20"},
-                   {u"120", u"250", u"8000.000000", u"816", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"DiameterFromThrust", METRIC, Blades(2), Cells(3),
-                   {u"120", u"", u"8000", u"816", u""},
-                   {u"120", u"250.000000", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"PitchFromThrust", METRIC, Blades(2), Cells(3),
-                   {u"", u"250", u"8000", u"816", u""},
-                   {u"120.000000", u"250", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
-        // The typed slipstream speed gives a pitch of 150 mm first; the thrust law's
-        // pitch replaces it, and the slipstream speed is rewritten from that pitch.
-        WorkedCase{"PitchFromThrustOverridesTypedSlipstream", METRIC, Blades(2), Cells(3),
-                   {u"", u"250", u"8000", u"816", u"20"},
-                   {u"120.000000", u"250", u"8000", u"816", u"16.000000"}, RESULTS_120_250_8000},
-        WorkedCase{"PitchFromSlipstreamThenThrust", METRIC, Blades(2), Cells(3),
-                   {u"", u"250", u"8000", u"", u"16"},
-                   {u"120.000000", u"250", u"8000", u"816.000000", u"16"}, RESULTS_120_250_8000},
-        WorkedCase{"RpmFromSlipstreamThenThrust", METRIC, Blades(2), Cells(3),
-                   {u"120", u"250", u"", u"", u"16"},
-                   {u"120", u"250", u"8000.000000", u"816.000000", u"16"}, RESULTS_120_250_8000},
-        WorkedCase{"NoCellCountGivesInfiniteCurrent", METRIC, Blades(2), NO_CELLS,
-                   {u"120", u"250", u"8000", u"", u""},
-                   {u"120", u"250", u"8000", u"816.000000", u"16.000000"},
-                   {u"1305.300497", u"107.556761", u"298.768780", u"inf"}},
-        WorkedCase{"ImperialPitchFromSlipstream", IMPERIAL, Blades(2), Cells(3),
-                   {u"", u"10", u"6000", u"", u"12.7"},
-                   {u"5.000000", u"10", u"6000", u"509.467265", u"12.7"}, NOT_GIVEN},
-        // Large enough to show the last bit: the pitch from the slipstream speed is
-        // divided by 25.4 after the division by the rpm, not merged with it, and
-        // not multiplied by 1 ÷ 25.4.
-        WorkedCase{"ImperialPitchFromSlipstreamShownInInches", IMPERIAL, Blades(2), Cells(3),
-                   {u"", u"10", u"2.36794423", u"", u"27435817.8"},
-                   {u"27369317910.496929", u"10", u"2.36794423", u"434360.868327", u"27435817.8"}, NOT_GIVEN},
-        WorkedCase{"ImperialSlipstreamFromMillimetres", IMPERIAL, Blades(2), Cells(3),
-                   {u"5", u"10", u"6000", u"", u""},
-                   {u"5", u"10", u"6000", u"509.467265", u"12.700000"}, NOT_GIVEN},
-        WorkedCase{"ImperialPitchFromThrust", IMPERIAL, Blades(2), Cells(3),
-                   {u"", u"10", u"8000", u"1000", u""},
-                   {u"5.520472", u"10", u"8000", u"1000", u"18.696000"},
-                   {u"1625.227089", u"133.918712", u"371.996423", u"33.513191"}},
-        WorkedCase{"ImperialDiameterFromThrust", IMPERIAL, Blades(2), Cells(3),
-                   {u"5", u"", u"8000", u"1000", u""},
-                   {u"5", u"10.335593", u"8000", u"1000", u"16.933333"},
-                   {u"1679.768631", nullptr, nullptr, nullptr}}),
+    testing::ValuesIn(WORKED_EXAMPLES),
     [](const testing::TestParamInfo<WorkedCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

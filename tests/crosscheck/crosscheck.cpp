@@ -1,0 +1,205 @@
+// Cross-build check: one fixed table of calculations run through the calculation
+// core on an in-memory form, every text it writes printed one line a case. The
+// program is built natively, for 64-bit and for 32-bit Windows; scripts/crosscheck
+// compares the three outputs, which must be identical.
+//
+// The table: the unit tests' worked examples, then generated calculations over the
+// whole input range (zero, tiny, ordinary, huge and full-length entries; every
+// blank pattern; both units; every blade and cell selection and none), then the
+// functions the arithmetic leans on, bit for bit: the square root and RootPower
+// of the thrust law's inversions, and strtod as the entry reader calls it.
+//
+//   crosscheck [CALCULATIONS]   (default 20000; the generator's seed is fixed)
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "calculate.h"
+#include "calculator_form.h"
+#include "memory_form.h"
+#include "propeller_math.h"
+#include "root_power.h"
+#include "worked_examples.h"
+
+namespace {
+
+constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
+constexpr int MAX_ENTRY = TEXT_BUFFER_SIZE - 1;
+
+// SplitMix64: the same numbers on every compiler and library.
+class Generator {
+public:
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    int Below(int bound) { return static_cast<int>(Next() % static_cast<std::uint64_t>(bound)); }
+
+private:
+    std::uint64_t state_ = 20260101;
+};
+
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+void Emit(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+struct Calculation {
+    int unit, blades, cells;
+    std::u16string typed[5];
+};
+
+// The inputs, then every entry and result text and every message afterwards.
+void RunCalculation(const std::string& label, const Calculation& c) {
+    MemoryForm form;
+    form.Select(IDC_UNIT, c.unit);
+    form.Select(IDC_BLADES, c.blades);
+    form.Select(IDC_CELLS, c.cells);
+    std::string line = label + " " + std::to_string(c.unit) + " " + std::to_string(c.blades) +
+                       " " + std::to_string(c.cells);
+    for (int i = 0; i < 5; ++i) {
+        form.Type(ENTRY_IDS[i], c.typed[i]);
+        line += " [" + Utf8(c.typed[i]) + "]";
+    }
+    line += Calculate(form) ? " =>" : " refused";
+    for (int id : ENTRY_IDS) line += " " + Utf8(form.Text(id));
+    for (int id : RESULT_IDS) line += " " + Utf8(form.Text(id));
+    for (const MessageRecord& box : form.messages) line += " !" + Utf8(box.text);
+    Emit(line);
+}
+
+void RunWorkedExamples() {
+    for (const WorkedCase& example : WORKED_EXAMPLES) {
+        Calculation c{example.unit, example.blades, example.cells, {}};
+        for (int i = 0; i < 5; ++i) c.typed[i] = example.typed[i];
+        RunCalculation(example.name, c);
+    }
+}
+
+std::u16string Digits(Generator& random, int count) {
+    std::u16string digits;
+    for (int i = 0; i < count; ++i) digits += static_cast<char16_t>(u'0' + random.Below(10));
+    return digits;
+}
+
+// Plain decimal text accepted by the entries, of a random magnitude class.
+std::u16string NumberText(Generator& random) {
+    switch (random.Below(8)) {
+        case 0:  // zero, written several ways
+            return std::u16string(1 + random.Below(3), u'0') + (random.Below(2) ? u".0" : u"");
+        case 1:  // tiny: up to the full entry length of leading zeros
+            return u"0." + std::u16string(random.Below(MAX_ENTRY - 12), u'0') +
+                   Digits(random, 1 + random.Below(9));
+        case 2:  // huge whole numbers, up to the full entry length
+            return u"9" + Digits(random, random.Below(MAX_ENTRY));
+        case 3:  // large: results that overflow, or need the exponent form
+            return Digits(random, 20 + random.Below(140));
+        case 4:  // many significant digits on both sides of the point
+            return Digits(random, 1 + random.Below(20)) + u"." + Digits(random, 1 + random.Below(30));
+        default:  // what a pilot types
+            return Digits(random, 1 + random.Below(5)) +
+                   (random.Below(2) ? u"." + Digits(random, 1 + random.Below(3)) : u"");
+    }
+}
+
+// Selections: mostly valid, sometimes none (LIST_NONE), to reach every message.
+int Selection(Generator& random, int items) {
+    return random.Below(20) == 0 ? LIST_NONE : random.Below(items);
+}
+
+void RunGeneratedCalculations(int count) {
+    Generator random;
+    for (int n = 0; n < count; ++n) {
+        Calculation c{Selection(random, 2), Selection(random, 3), Selection(random, 6), {}};
+        const int blank = n % 32;  // every blank pattern in turn
+        for (int i = 0; i < 5; ++i) {
+            if (!(blank >> i & 1)) c.typed[i] = NumberText(random);
+        }
+        RunCalculation("g" + std::to_string(n), c);
+    }
+}
+
+// A positive double from random bits over the whole exponent range. A NaN is made
+// quiet: arithmetic never yields a signalling one, and the x87 unit quiets it.
+double RandomPositive(Generator& random) {
+    std::uint64_t bits = random.Next() & 0x7FFFFFFFFFFFFFFFu;
+    if ((bits >> 52) == 0x7FF) bits |= 0x0008000000000000u;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void EmitRoots(double x) {
+    Emit("root " + Bits(x) + " " + Bits(RootPower(x, SQUARE_ROOT)) + " " +
+         Bits(RootPower(x, CUBE_ROOT)));
+}
+
+// The roots as the thrust law's inversions take them: of every magnitude, and a
+// few special values.
+void RunRoots(int count) {
+    const double special[] = {0.0, 1.0, 2.0, 8.0, 1e-310, 1e308, HUGE_VAL, std::nan("")};
+    for (double x : special) EmitRoots(x);
+    Generator random;
+    for (int n = 0; n < count; ++n) {
+        EmitRoots(RandomPositive(random));
+        EmitRoots(static_cast<double>(random.Next() >> random.Below(64)));  // whole numbers
+    }
+}
+
+// strtod as the entry reader calls it, on the same kind of text users type.
+void RunStrtod(int count) {
+    Generator random;
+    for (int n = 0; n < count; ++n) {
+        const std::string text = Utf8(NumberText(random));
+        Emit("strtod " + text + " " + Bits(std::strtod(text.c_str(), nullptr)));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // "\n" stays one byte, as on Linux
+#endif
+    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
+    RunWorkedExamples();
+    RunGeneratedCalculations(count);
+    RunRoots(count);
+    RunStrtod(count);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
