@@ -1,4 +1,4 @@
-# Settings shared by the 64-bit (mingw-w64.cmake) and 32-bit (mingw-w64-i686.cmake)
+# Settings shared by the 64-bit (mingw-w64-x86_64.cmake) and 32-bit (mingw-w64-i686.cmake)
 # Windows toolchains. The including file sets MINGW_PREFIX, CMAKE_SYSTEM_PROCESSOR,
 # KESTROVA_ARCH_FLAGS, KESTROVA_ARCH_LINK_FLAGS and KESTROVA_WINE first.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "calculation_record.h"
+#include "form_text.h"
 #include "history.h"
 #include "propeller_math.h"
 #include "resource.h"
@@ -93,11 +95,6 @@ void KinematicStage(FormOps& form, CalculationRecord& r) {
 }
 
 }  // namespace
-
-void WriteLength(FormOps& form, int id, NumberEntry& entry, UnitSystem unit) {
-    const double shown = unit == UnitSystem::Imperial ? entry.value / MM_PER_INCH : entry.value;
-    WriteResult(form, id, entry.text, shown);
-}
 
 bool Calculate(FormOps& form) {
     if (!HasSelection(form, IDC_UNIT) || !HasSelection(form, IDC_BLADES)) {

@@ -1,30 +1,7 @@
 // The Calculate command: one calculation over the form.
 #pragma once
 
-#include "entry_reader.h"
 #include "form_ops.h"
-
-// The working record of one calculation. Pitch and diameter values are millimetres
-// once the unit has been applied, whatever the unit selection.
-struct CalculationRecord {
-    NumberEntry pitch;
-    NumberEntry diameter;
-    NumberEntry rpm;
-    NumberEntry thrust;
-    NumberEntry slipstream;
-    TextBuffer codeText{};  // blank flags as binary digits, read as the two codes
-    int thrustCode = 0;     // ThrustBlankCode: pitch 8, diameter 4, rpm 2, thrust 1
-    int speedCode = 0;      // SpeedBlankCode: pitch 4, rpm 2, slipstream speed 1
-    UnitSystem unit = UnitSystem::Metric;
-    TextBuffer bladeText{};
-    int blades = 0;
-    TextBuffer torqueText{};
-    TextBuffer outputPowerText{};
-    TextBuffer requiredPowerText{};
-    TextBuffer cellText{};
-    int cells = 0;
-    TextBuffer currentText{};
-};
 
 // Runs one calculation: checks the unit and blade selections, reads the five
 // entries, refuses inconsistent or illegal input with a message, solves the one
@@ -32,6 +9,3 @@ struct CalculationRecord {
 // texts to their history lists. Returns false when it refused; a refused
 // calculation changes nothing on the form.
 bool Calculate(FormOps& form);
-
-// Writes a length (held in millimetres) into its entry in the selected unit.
-void WriteLength(FormOps& form, int id, NumberEntry& entry, UnitSystem unit);

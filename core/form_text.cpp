@@ -1,4 +1,4 @@
-#include "form_ops.h"
+#include "form_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The entries' history lists and the Clear-all command.
 #pragma once
 
-#include "calculate.h"
+#include "calculation_record.h"
 
 enum class HistoryPlacement { Top, Sorted };
 

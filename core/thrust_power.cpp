@@ -1,5 +1,6 @@
 #include "thrust_power.h"
 
+#include "form_text.h"
 #include "propeller_math.h"
 #include "resource.h"
 

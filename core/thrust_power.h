@@ -1,7 +1,7 @@
 // The second half of a calculation: the thrust law and the power chain.
 #pragma once
 
-#include "calculate.h"
+#include "calculation_record.h"
 
 // The quantity the thrust stage solves for a ThrustBlankCode.
 enum class ThrustUnknown { None, Thrust, Rpm, Diameter, Pitch };

@@ -62,9 +62,9 @@ void RunCommand(HWND window, int command) {
     }
 }
 
-}  // namespace
-
-// lParam of WM_INITDIALOG: the Win32Form that stands for this dialog.
+// The main window (IDD_MAIN): fills the selection lists, runs the calculator's
+// commands and asks before the program ends. lParam of WM_INITDIALOG: the
+// Win32Form that stands for this dialog.
 INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
@@ -87,6 +87,8 @@ INT_PTR CALLBACK MainDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return FALSE;
     }
 }
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     Win32Form form;

@@ -55,6 +55,7 @@
 #include "calculate.h"
 #include "calculator_form.h"
 #include "entry_reader.h"
+#include "form_text.h"
 #include "history.h"
 #include "memory_form.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "form_ops.h"
+#include "form_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "form_ops.h"
+#include "form_text.h"
 #include "propeller_math.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "entry_reader.h"
+#include "form_text.h"
 #include "memory_form.h"
 #include "resource.h"
 
