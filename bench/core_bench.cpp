@@ -52,6 +52,34 @@ void BareArithmetic(benchmark::State& state) {
 }
 BENCHMARK(BareArithmetic);
 
+// The thrust law solved for rpm (a square root) and for diameter (a cube root),
+// over inputs that change every call, as a user's entries would.
+constexpr double THRUSTS[] = {812.5, 1914029.8416324605, 3.5, 44107.25, 9.81e7, 0.0625, 1234.5678, 6.02e11};
+
+void RpmFromThrustLaw(benchmark::State& state) {
+    double pitch = 120, diameter = 250;
+    int blades = 2;
+    unsigned i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pitch);
+        double rpm = RpmFromThrust(THRUSTS[i++ % 8], pitch, diameter, blades);
+        benchmark::DoNotOptimize(rpm);
+    }
+}
+BENCHMARK(RpmFromThrustLaw);
+
+void DiameterFromThrustLaw(benchmark::State& state) {
+    double pitch = 120, rpm = 8000;
+    int blades = 2;
+    unsigned i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pitch);
+        double diameter = DiameterFromThrust(THRUSTS[i++ % 8], pitch, rpm, blades);
+        benchmark::DoNotOptimize(diameter);
+    }
+}
+BENCHMARK(DiameterFromThrustLaw);
+
 }  // namespace
 
 BENCHMARK_MAIN();
