@@ -16,7 +16,8 @@ double SquareRoot(double x);
 // itself from the midpoint between two doubles: the exact comparison with that
 // midpoint, which decides the close cases, is accurate to about 2^-145. No
 // positive double is known to come closer than that; it has not been proven
-// that none does (the closest of the 4 × 10^8 values searched lies 2^-81 times
-// its power from a midpoint, and if the distances were random the chance that
-// any of the 2^63 doubles falls within 2^-140 would be about 2^-23).
+// that none does (the closest of the 3.9 × 10^8 values searched lies 2^-83.5
+// times its power, 2^-30.8 of a unit in the last place, from a midpoint; were
+// the distances random, the chance that any of the 2^63 doubles fell within
+// 2^-140 would be about 2^-23).
 double CubeRootPower(double x);
