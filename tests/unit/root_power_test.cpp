@@ -17,15 +17,11 @@
 
 namespace {
 
-constexpr double CUBE_ROOT_EXPONENT = 0.3333333333333333;
-
 enum class Root { SQUARE, CUBE };
 
 double RootOf(Root root, double x) {
     return root == Root::SQUARE ? SquareRoot(x) : CubeRootPower(x);
 }
-
-double ExponentOf(Root root) { return root == Root::SQUARE ? 0.5 : CUBE_ROOT_EXPONENT; }
 
 // Exact hexadecimal, so a failure shows the last bit.
 std::string Hex(double value) {
@@ -35,6 +31,8 @@ std::string Hex(double value) {
 }
 
 #ifdef KESTROVA_MPFR
+double ExponentOf(Root root) { return root == Root::SQUARE ? 0.5 : 0.3333333333333333; }
+
 // x^exponent rounded to the nearest double: MPFR rounds its power correctly in
 // the precision of its result, here a double's 53 bits.
 double MpfrPower(double x, double exponent) {
