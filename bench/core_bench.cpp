@@ -52,6 +52,26 @@ void BareArithmetic(benchmark::State& state) {
 }
 BENCHMARK(BareArithmetic);
 
+// The thrust law solved for rpm (a square root) or for diameter (a cube-root
+// power) from pitch and the other known factor, over thrusts that change every
+// call, as a user's entries would.
+using Inversion = double (*)(double thrust, double pitch, double known, int blades);
+
+void ThrustLawInversion(benchmark::State& state, Inversion inversion, double known) {
+    constexpr double THRUSTS[] = {812.5,    1914029.8416324605, 3.5,       44107.25,
+                                  9.81e7,   0.0625,             1234.5678, 6.02e11};
+    double pitch = 120;
+    int blades = 2;
+    unsigned i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pitch);
+        double solved = inversion(THRUSTS[i++ % 8], pitch, known, blades);
+        benchmark::DoNotOptimize(solved);
+    }
+}
+BENCHMARK_CAPTURE(ThrustLawInversion, RpmFromThrust, RpmFromThrust, 250.0);
+BENCHMARK_CAPTURE(ThrustLawInversion, DiameterFromThrust, DiameterFromThrust, 8000.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

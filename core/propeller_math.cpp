@@ -1,5 +1,6 @@
 #include "propeller_math.h"
 
+#include "ieee_arithmetic.h"
 #include "root_power.h"
 
 namespace {
@@ -35,11 +36,11 @@ double ThrustFromLaw(double pitch, double diameter, double rpm, int blades) {
 }
 
 double RpmFromThrust(double thrust, double pitch, double diameter, int blades) {
-    return RootPower(ThrustLawRemainder(thrust, pitch, Cube(diameter), blades), SQUARE_ROOT) * 1000;
+    return SquareRoot(ThrustLawRemainder(thrust, pitch, Cube(diameter), blades)) * 1000;
 }
 
 double DiameterFromThrust(double thrust, double pitch, double rpm, int blades) {
-    return RootPower(ThrustLawRemainder(thrust, pitch, KiloRpmSquared(rpm), blades), CUBE_ROOT);
+    return CubeRootPower(ThrustLawRemainder(thrust, pitch, KiloRpmSquared(rpm), blades));
 }
 
 double PitchFromThrust(double thrust, double diameter, double rpm, int blades) {

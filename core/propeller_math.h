@@ -12,9 +12,6 @@ constexpr double POWER_FACTOR = 1.03;
 constexpr double STAGE_EFFICIENCY = 0.6;
 constexpr double CELL_VOLTAGE = 3.7;
 
-constexpr double SQUARE_ROOT = 0.5;
-constexpr double CUBE_ROOT = 0.3333333333333333;
-
 // Slipstream speed in metres per second: pitch travelled per minute.
 double SlipstreamSpeed(double pitch, double rpm);
 // The kinematic relation solved for rpm, or for pitch.
@@ -22,7 +19,8 @@ double RpmFromSlipstream(double speed, double pitch);
 double PitchFromSlipstream(double speed, double rpm);
 
 // The thrust law T = 0.5 × B × THRUST_COEFF × P × D³ × (n / 1000)², and its
-// inversions for rpm, diameter and pitch.
+// inversions for rpm, diameter and pitch: rpm by the square root, diameter by
+// the power 0.3333333333333333 (see root_power.h).
 double ThrustFromLaw(double pitch, double diameter, double rpm, int blades);
 double RpmFromThrust(double thrust, double pitch, double diameter, int blades);
 double DiameterFromThrust(double thrust, double pitch, double rpm, int blades);

@@ -1,13 +1,23 @@
-// x raised to a power between 0 and 1, the same to the last bit on every platform.
+// The thrust law's two roots, the same to the last bit on every build: each
+// returns the double nearest to the exact power (correctly rounded), not an
+// approximation whose last bit depends on the C library.
 #pragma once
 
-// x^exponent for x >= 0 (or NaN) and 0 < exponent < 1, correctly rounded but in
-// the rare cases that need more than about 95 bits to decide (the square root of
-// the largest double is one). The C library's pow and sqrt are not the same
-// functions everywhere: 32-bit and 64-bit MinGW-w64 and glibc give results one
-// unit in the last place apart for some arguments (MinGW-w64's sqrt rounds the
-// x87 unit's 64-bit root again to 53 bits). This one uses only additions,
-// multiplications and divisions of doubles, each rounded once to double, so every
-// build computes the same bits. (Built for the x87 unit, whose registers round
-// to 64 bits first, its error terms come out wrong.)
-double RootPower(double x, double exponent);
+// x^0.5: the IEEE square-root operation, which is correctly rounded by
+// definition. Special values as pow: +0 for ±0, +inf for +inf, NaN for NaN and
+// for every negative x.
+double SquareRoot(double x);
+
+// x^0.3333333333333333, the exponent being that double exactly (one third less
+// one third of 2^-54), not 1/3. Special values as pow: +0 for ±0, 1 for 1, +inf
+// for +inf, NaN for NaN and for every negative x.
+//
+// Correctly rounded for every x whose power lies farther than 2^-140 times
+// itself from the midpoint between two doubles: the exact comparison with that
+// midpoint, which decides the close cases, is accurate to about 2^-145. No
+// positive double is known to come closer than that; it has not been proven
+// that none does (the closest of the 3.9 × 10^8 values searched lies 2^-83.5
+// times its power, 2^-30.8 of a unit in the last place, from a midpoint; were
+// the distances random, the chance that any of the 2^63 doubles fell within
+// 2^-140 would be about 2^-23).
+double CubeRootPower(double x);

@@ -40,7 +40,8 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+# libmpfr-dev: the exact reference of the unit tests' roots (native builds).
+BUILD_PACKAGES=(cmake g++ googletest libgtest-dev libmpfr-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     g++-mingw-w64-i686 binutils-mingw-w64-i686)
 # The sanitizer build and the fuzzer: clang, its libFuzzer and sanitizer runtimes,
 # and GoogleTest built for this machine.

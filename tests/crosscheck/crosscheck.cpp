@@ -6,8 +6,11 @@
 // The table: the unit tests' worked examples, then generated calculations over the
 // whole input range (zero, tiny, ordinary, huge and full-length entries; every
 // blank pattern; both units; every blade and cell selection and none), then the
-// functions the arithmetic leans on, bit for bit: the square root and RootPower
-// of the thrust law's inversions, and strtod as the entry reader calls it.
+// functions the arithmetic leans on, bit for bit: the square root and the
+// cube-root power of the thrust law's inversions, and strtod as the entry reader
+// calls it. Every random draw is made into a named variable, one statement after
+// another, so that every compiler draws the same table (the operands of one
+// expression may be evaluated in any order).
 //
 //   crosscheck [CALCULATIONS]   (default 20000; the generator's seed is fixed)
 #include <cmath>
@@ -109,6 +112,11 @@ void RunWorkedExamples() {
         for (int i = 0; i < 5; ++i) c.typed[i] = example.typed[i];
         RunCalculation(example.name, c);
     }
+    // Metric, 2 blades, 3 cells: the square root of 4^24 (1 - 2^-53), just below a
+    // midpoint, gives 16777215999.999998 rpm (not 16777216000), and an output
+    // power of 2116343511.866188.
+    RunCalculation("rpm-below-midpoint",
+                   {0, 0, 2, {u"1", u"1", u"", u"1914029.8416324605", u""}});
 }
 
 std::u16string Digits(Generator& random, int count) {
@@ -120,20 +128,39 @@ std::u16string Digits(Generator& random, int count) {
 // Plain decimal text accepted by the entries, of a random magnitude class.
 std::u16string NumberText(Generator& random) {
     switch (random.Below(8)) {
-        case 0:  // zero, written several ways
-            return std::u16string(1 + random.Below(3), u'0') + (random.Below(2) ? u".0" : u"");
-        case 1:  // tiny: up to the full entry length of leading zeros
-            return u"0." + std::u16string(random.Below(MAX_ENTRY - 12), u'0') +
-                   Digits(random, 1 + random.Below(9));
-        case 2:  // huge whole numbers, up to the full entry length
-            return u"9" + Digits(random, random.Below(MAX_ENTRY));
-        case 3:  // large: results that overflow, or need the exponent form
-            return Digits(random, 20 + random.Below(140));
-        case 4:  // many significant digits on both sides of the point
-            return Digits(random, 1 + random.Below(20)) + u"." + Digits(random, 1 + random.Below(30));
-        default:  // what a pilot types
-            return Digits(random, 1 + random.Below(5)) +
-                   (random.Below(2) ? u"." + Digits(random, 1 + random.Below(3)) : u"");
+        case 0: {  // zero, written several ways
+            const int zeros = 1 + random.Below(3);
+            const bool point = random.Below(2) != 0;
+            return std::u16string(zeros, u'0') + (point ? u".0" : u"");
+        }
+        case 1: {  // tiny: up to the full entry length of leading zeros
+            const int zeros = random.Below(MAX_ENTRY - 12);
+            const int length = 1 + random.Below(9);
+            const std::u16string digits = Digits(random, length);
+            return u"0." + std::u16string(zeros, u'0') + digits;
+        }
+        case 2: {  // huge whole numbers, up to the full entry length
+            const int length = random.Below(MAX_ENTRY);
+            return u"9" + Digits(random, length);
+        }
+        case 3: {  // large: results that overflow, or need the exponent form
+            const int length = 20 + random.Below(140);
+            return Digits(random, length);
+        }
+        case 4: {  // many significant digits on both sides of the point
+            const int wholeLength = 1 + random.Below(20);
+            const std::u16string whole = Digits(random, wholeLength);
+            const int fractionLength = 1 + random.Below(30);
+            const std::u16string fraction = Digits(random, fractionLength);
+            return whole + u"." + fraction;
+        }
+        default: {  // what a pilot types
+            const int wholeLength = 1 + random.Below(5);
+            const std::u16string whole = Digits(random, wholeLength);
+            if (random.Below(2) == 0) return whole;
+            const int fractionLength = 1 + random.Below(3);
+            return whole + u"." + Digits(random, fractionLength);
+        }
     }
 }
 
@@ -145,7 +172,10 @@ int Selection(Generator& random, int items) {
 void RunGeneratedCalculations(int count) {
     Generator random;
     for (int n = 0; n < count; ++n) {
-        Calculation c{Selection(random, 2), Selection(random, 3), Selection(random, 6), {}};
+        const int unit = Selection(random, 2);
+        const int blades = Selection(random, 3);
+        const int cells = Selection(random, 6);
+        Calculation c{unit, blades, cells, {}};
         const int blank = n % 32;  // every blank pattern in turn
         for (int i = 0; i < 5; ++i) {
             if (!(blank >> i & 1)) c.typed[i] = NumberText(random);
@@ -165,8 +195,7 @@ double RandomPositive(Generator& random) {
 }
 
 void EmitRoots(double x) {
-    Emit("root " + Bits(x) + " " + Bits(RootPower(x, SQUARE_ROOT)) + " " +
-         Bits(RootPower(x, CUBE_ROOT)));
+    Emit("root " + Bits(x) + " " + Bits(SquareRoot(x)) + " " + Bits(CubeRootPower(x)));
 }
 
 // The roots as the thrust law's inversions take them: of every magnitude, and a
@@ -177,7 +206,9 @@ void RunRoots(int count) {
     Generator random;
     for (int n = 0; n < count; ++n) {
         EmitRoots(RandomPositive(random));
-        EmitRoots(static_cast<double>(random.Next() >> random.Below(64)));  // whole numbers
+        const std::uint64_t bits = random.Next();
+        const int shift = random.Below(64);
+        EmitRoots(static_cast<double>(bits >> shift));  // whole numbers
     }
 }
 

@@ -81,17 +81,19 @@ TEST(ExactDigits, FollowTheGroupingOfEveryStep) {
         // ... nor K² as n × n ÷ 10⁶ or (n × 0.001)², nor (D³ × c) × P, nor B
         // joined to one K.
         {"thrust", ThrustFromLaw(266.674013, 2231604.4, 4408.7673, 3), u"587579788981516.250000"},
-        // RootPower(x, 0.5) × 1000 of x = T ÷ c ÷ P ÷ D³, doubled, ÷ B: not the C
-        // library's pow(x, 0.5), not pow(x × 10⁶, 0.5) or sqrt(x × 10⁶), nor T × (1 ÷ c)
-        // or ÷ D³ before ÷ P. (sqrt(x) is the same correctly rounded root.)
+        // SquareRoot(x) × 1000 of x = T ÷ c ÷ P ÷ D³, doubled, ÷ B: not
+        // sqrt(x × 10⁶), nor T × (1 ÷ c) or ÷ D³ before ÷ P.
         {"rpm from thrust", RpmFromThrust(6916827.01, 0.0028169775, 0.0109213947, 3),
          u"429877315225612.375000"},
         // ... nor pow(D, 3), T ÷ (c × P), nor D³ divided in steps.
         {"rpm from thrust", RpmFromThrust(1.58152917e+13, 0.522409291, 2.11345647, 3),
          u"17731403399600.906250"},
-        // RootPower(x, 0.3333333333333333) of x = T ÷ c ÷ P ÷ K², doubled, ÷ B: not
-        // the C library's pow, cbrt(x), exp(log(x) ÷ 3) nor another exponent, nor the
-        // divisions merged or reordered.
+        // x = 4^24 (1 - 2^-53), whose root lies just above the midpoint below 2^24:
+        // rounded correctly, not to 2^24 (16777216000.000000).
+        {"rpm from thrust", RpmFromThrust(1914029.8416324605, 1, 1, 2), u"16777215999.999998"},
+        // CubeRootPower(x), x^0.3333333333333333, of x = T ÷ c ÷ P ÷ K², doubled,
+        // ÷ B: not cbrt(x), exp(log(x) ÷ 3) nor another exponent, nor the divisions
+        // merged or reordered.
         {"diameter from thrust", DiameterFromThrust(1.25045542e+27, 145.749298, 16.190152, 3),
          u"1474981497810.648193"},
         // ... nor K² as n × n ÷ 10⁶, n × (n ÷ 10⁶) or (n × 0.001)².

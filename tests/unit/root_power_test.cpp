@@ -2,68 +2,181 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 
-#include "propeller_math.h"
+#ifdef KESTROVA_MPFR
+#include <mpfr.h>
+#endif
+
 #include "root_power.h"
 
 namespace {
 
-// Judged against glibc's long double pow only: MinGW-w64's powl loses bits for
-// large and small x. The cross-build check (scripts/crosscheck) shows that the
-// Windows builds compute the same bits as this one.
-#ifdef __GLIBC__
-// Positive finite doubles over the whole exponent range, from their bits.
-double PositiveFromBits(std::uint64_t bits) {
-    bits = bits % 0x7FF0000000000000u + 1;
+enum class Root { SQUARE, CUBE };
+
+double RootOf(Root root, double x) {
+    return root == Root::SQUARE ? SquareRoot(x) : CubeRootPower(x);
+}
+
+// Exact hexadecimal, so a failure shows the last bit.
+std::string Hex(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+#ifdef KESTROVA_MPFR
+double ExponentOf(Root root) { return root == Root::SQUARE ? 0.5 : 0.3333333333333333; }
+
+// x^exponent rounded to the nearest double: MPFR rounds its power correctly in
+// the precision of its result, here a double's 53 bits.
+double MpfrPower(double x, double exponent) {
+    mpfr_t base, power, result;
+    mpfr_inits2(53, base, power, result, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(base, x, MPFR_RNDN);
+    mpfr_set_d(power, exponent, MPFR_RNDN);
+    mpfr_pow(result, base, power, MPFR_RNDN);
+    const double value = mpfr_get_d(result, MPFR_RNDN);
+    mpfr_clears(base, power, result, static_cast<mpfr_ptr>(nullptr));
+    return value;
+}
+#endif
+
+// One root of one x, with the double nearest to the power as MPFR gave it when
+// the row was written.
+struct HardCase {
+    const char* name;
+    Root root;
+    double x;
+    double nearest;
+};
+
+void PrintTo(const HardCase& c, std::ostream* out) { *out << c.name << " x=" << Hex(c.x); }
+
+class RootHardCase : public testing::TestWithParam<HardCase> {};
+
+// Natively the row itself is checked against MPFR too; the Windows builds, which
+// have no MPFR, hold the roots to the same rows.
+TEST_P(RootHardCase, IsTheNearestDouble) {
+    const HardCase& c = GetParam();
+    EXPECT_EQ(Hex(RootOf(c.root, c.x)), Hex(c.nearest));
+#ifdef KESTROVA_MPFR
+    EXPECT_EQ(Hex(c.nearest), Hex(MpfrPower(c.x, ExponentOf(c.root)))) << "the row's own value";
+#endif
+}
+
+// The square root: x = 4^k (1 - 2^-53), just below a power of four, whose root
+// lies 2^-56 of a unit in the last place above a midpoint (rounded the other way
+// by a root taken through logarithms); the largest double; subnormals.
+//
+// The cube-root power: the x whose power lies closest to a midpoint among the
+// 3.9 × 10^8 values searched with the fast evaluation and confirmed with MPFR at
+// 400 bits (random doubles over the whole range and over 2^-20 to 2^41, runs
+// of consecutive doubles from 0.001, 0.5, 8, 10^6, 2.5 × 10^7, 10^9, 6.4 × 10^10
+// and 10^12, every odd n³ × 8^j with n³ < 2^53, and the doubles within 64 units
+// of every power of two); perfect cubes, whose power falls just short of n; the
+// largest double; subnormals.
+const HardCase HARD_CASES[] = {
+    {"SquareRoot_OneLessHalfUlp", Root::SQUARE, 0x1.fffffffffffffp-1, 0x1.fffffffffffffp-1},
+    {"SquareRoot_FourLessUlp", Root::SQUARE, 0x1.fffffffffffffp+1, 0x1.fffffffffffffp+0},
+    {"SquareRoot_QuarterLessHalfUlp", Root::SQUARE, 0x1.fffffffffffffp-3, 0x1.fffffffffffffp-2},
+    {"SquareRoot_1024LessUlp", Root::SQUARE, 0x1.fffffffffffffp+9, 0x1.fffffffffffffp+4},
+    // The thrust law's x for rpm 16777216000 less one unit: 16777215999.999998.
+    {"SquareRoot_FourToThe24LessUlp", Root::SQUARE, 0x1.fffffffffffffp+47, 0x1.fffffffffffffp+23},
+    {"SquareRoot_LargestDouble", Root::SQUARE, 0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+511},
+    {"SquareRoot_LeastSubnormal", Root::SQUARE, 0x1p-1074, 0x1p-537},
+    {"SquareRoot_TwiceLeastSubnormal", Root::SQUARE, 0x1p-1073, 0x1.6a09e667f3bcdp-537},
+    {"SquareRoot_LargestSubnormal", Root::SQUARE, 0x0.fffffffffffffp-1022, 0x1.fffffffffffffp-512},
+
+    // 2^-30.8 of a unit in the last place from the midpoint: the closest found.
+    {"CubeRootPower_ClosestFound", Root::CUBE, 0x1.2f5b1e86f3431p-859, 0x1.ae075ae8ec607p-287},
+    // 2^-28.9 units, the closest among the thrust law's values (1000000000453.3247).
+    {"CubeRootPower_ClosestInThrustLawRange", Root::CUBE, 0x1.d1a94a238aa64p+39,
+     0x1.38800000cad03p+13},
+    // 2^-26.0 units: the closest scaled perfect cube, 3611104³.
+    {"CubeRootPower_ClosestScaledCube", Root::CUBE, 0x1.46bef7b4dfdbcp+65, 0x1.b8ceffffffffap+21},
+    // 2^-23.4 units: the closest near a power of two, 2^734 + 10 units.
+    {"CubeRootPower_ClosestNearPowerOfTwo", Root::CUBE, 0x1.000000000000ap+734,
+     0x1.965fea53d6dffp+244},
+    // 125^c is 5 less 0.503 of a unit: 4.9999999999999991, not 5.
+    {"CubeRootPower_125", Root::CUBE, 125, 0x1.3ffffffffffffp+2},
+    // 8^c is 2 less 0.35 of a unit below 2: 2 itself.
+    {"CubeRootPower_8", Root::CUBE, 8, 2},
+    {"CubeRootPower_OneLessHalfUlp", Root::CUBE, 0x1.fffffffffffffp-1, 1},
+    {"CubeRootPower_64LessUlp", Root::CUBE, 0x1.fffffffffffffp+5, 0x1.fffffffffffffp+1},
+    {"CubeRootPower_LargestDouble", Root::CUBE, 0x1.fffffffffffffp+1023, 0x1.428a2f98d724p+341},
+    {"CubeRootPower_LeastSubnormal", Root::CUBE, 0x1p-1074, 0x1.000000000003ep-358},
+    {"CubeRootPower_TwiceLeastSubnormal", Root::CUBE, 0x1p-1073, 0x1.428a2f98d72d9p-358},
+    {"CubeRootPower_LargestSubnormal", Root::CUBE, 0x0.fffffffffffffp-1022, 0x1.428a2f98d72d5p-341},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roots, RootHardCase, testing::ValuesIn(HARD_CASES),
+                         [](const testing::TestParamInfo<HardCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Roots, SpecialValuesAsPow) {
+    for (Root root : {Root::SQUARE, Root::CUBE}) {
+        SCOPED_TRACE(root == Root::SQUARE ? "square root" : "cube-root power");
+        EXPECT_EQ(Hex(RootOf(root, 0.0)), Hex(0.0));
+        EXPECT_EQ(Hex(RootOf(root, -0.0)), Hex(0.0));
+        EXPECT_EQ(RootOf(root, 1.0), 1.0);
+        EXPECT_EQ(RootOf(root, HUGE_VAL), HUGE_VAL);
+        EXPECT_TRUE(std::isnan(RootOf(root, std::nan(""))));
+        EXPECT_TRUE(std::isnan(RootOf(root, -8.0)));
+        EXPECT_TRUE(std::isnan(RootOf(root, -HUGE_VAL)));
+        EXPECT_TRUE(std::isnan(RootOf(root, -0x1p-1074)));
+    }
+}
+
+#ifdef KESTROVA_MPFR
+double FromBits(std::uint64_t bits) {
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-// The result is the double nearest to x^exponent computed in long double (64
-// significant bits), wherever that value leaves no doubt: away from the midpoint
-// between two doubles. Over the whole range of x, for the thrust law's square-
-// and cube-root exponents.
-class RootPowerExponent : public testing::TestWithParam<double> {};
+// Random positive finite doubles: over every exponent, subnormals included, or
+// over the values the thrust law takes for model propellers (2^-20 to 2^41:
+// 1 to 10^6 rpm squared in thousands, diameters of 1 mm to 10 m cubed, and
+// what the other entries do to them).
+struct SampleRange {
+    const char* name;
+    Root root;
+    bool wholeRange;
+};
 
-TEST_P(RootPowerExponent, IsTheNearestDouble) {
-    static_assert(std::numeric_limits<long double>::digits >= 64, "long double too short");
-    const double exponent = GetParam();
+void PrintTo(const SampleRange& r, std::ostream* out) { *out << r.name; }
+
+class RootSample : public testing::TestWithParam<SampleRange> {};
+
+TEST_P(RootSample, MatchesMpfr) {
+    const SampleRange& range = GetParam();
+    const double exponent = ExponentOf(range.root);
     std::mt19937_64 random(250);
-    int decided = 0;
     for (int i = 0; i < 100000; ++i) {
-        const double x = PositiveFromBits(random());
-        const long double exact = std::pow(static_cast<long double>(x),
-                                           static_cast<long double>(exponent));
-        const double result = RootPower(x, exponent);
-        const long double below = std::nextafter(result, 0.0);
-        const long double above = std::nextafter(result, HUGE_VAL);
-        const long double margin = (above - below) / 4096;  // well beyond powl's own error
-        if (std::fabs(exact - (result + below) / 2) < margin ||
-            std::fabs(exact - (result + above) / 2) < margin) {
-            continue;  // too close to a midpoint for long double to decide
-        }
-        ++decided;
-        ASSERT_GT(exact, (result + below) / 2) << x;
-        ASSERT_LT(exact, (result + above) / 2) << x;
-    }
-    EXPECT_GT(decided, 99000);
-}
-
-INSTANTIATE_TEST_SUITE_P(ThrustLaw, RootPowerExponent, testing::Values(SQUARE_ROOT, CUBE_ROOT));
-#endif  // __GLIBC__
-
-TEST(RootPower, SpecialValuesAsPow) {
-    for (double exponent : {SQUARE_ROOT, CUBE_ROOT}) {
-        EXPECT_EQ(RootPower(0.0, exponent), 0.0);
-        EXPECT_EQ(RootPower(1.0, exponent), 1.0);
-        EXPECT_EQ(RootPower(HUGE_VAL, exponent), HUGE_VAL);
-        EXPECT_TRUE(std::isnan(RootPower(std::nan(""), exponent)));
-        EXPECT_TRUE(std::isnan(RootPower(-8.0, exponent)));
+        const std::uint64_t bits = random();
+        const std::uint64_t binade = random() % 62;
+        const double x = range.wholeRange
+                             ? FromBits(bits % 0x7FF0000000000000u + 1)
+                             : FromBits((bits & 0xFFFFFFFFFFFFFu) | (1023 - 20 + binade) << 52);
+        ASSERT_EQ(Hex(RootOf(range.root, x)), Hex(MpfrPower(x, exponent))) << "x = " << Hex(x);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roots, RootSample,
+                         testing::Values(SampleRange{"SquareRoot_AllDoubles", Root::SQUARE, true},
+                                         SampleRange{"SquareRoot_ThrustLaw", Root::SQUARE, false},
+                                         SampleRange{"CubeRootPower_AllDoubles", Root::CUBE, true},
+                                         SampleRange{"CubeRootPower_ThrustLaw", Root::CUBE, false}),
+                         [](const testing::TestParamInfo<SampleRange>& info) {
+                             return std::string(info.param.name);
+                         });
+#endif  // KESTROVA_MPFR
 
 }  // namespace
