@@ -17,10 +17,10 @@
 
 namespace {
 
-enum class Root { SQUARE, CUBE };
+enum class Root { Square, Cube };
 
 double RootOf(Root root, double x) {
-    return root == Root::SQUARE ? SquareRoot(x) : CubeRootPower(x);
+    return root == Root::Square ? SquareRoot(x) : CubeRootPower(x);
 }
 
 // Exact hexadecimal, so a failure shows the last bit.
@@ -31,7 +31,7 @@ std::string Hex(double value) {
 }
 
 #ifdef KESTROVA_MPFR
-double ExponentOf(Root root) { return root == Root::SQUARE ? 0.5 : 0.3333333333333333; }
+double ExponentOf(Root root) { return root == Root::Square ? 0.5 : 0.3333333333333333; }
 
 // x^exponent rounded to the nearest double: MPFR rounds its power correctly in
 // the precision of its result, here a double's 53 bits.
@@ -82,37 +82,37 @@ TEST_P(RootHardCase, IsTheNearestDouble) {
 // of every power of two); perfect cubes, whose power falls just short of n; the
 // largest double; subnormals.
 const HardCase HARD_CASES[] = {
-    {"SquareRoot_OneLessHalfUlp", Root::SQUARE, 0x1.fffffffffffffp-1, 0x1.fffffffffffffp-1},
-    {"SquareRoot_FourLessUlp", Root::SQUARE, 0x1.fffffffffffffp+1, 0x1.fffffffffffffp+0},
-    {"SquareRoot_QuarterLessHalfUlp", Root::SQUARE, 0x1.fffffffffffffp-3, 0x1.fffffffffffffp-2},
-    {"SquareRoot_1024LessUlp", Root::SQUARE, 0x1.fffffffffffffp+9, 0x1.fffffffffffffp+4},
+    {"SquareRoot_OneLessHalfUlp", Root::Square, 0x1.fffffffffffffp-1, 0x1.fffffffffffffp-1},
+    {"SquareRoot_FourLessUlp", Root::Square, 0x1.fffffffffffffp+1, 0x1.fffffffffffffp+0},
+    {"SquareRoot_QuarterLessHalfUlp", Root::Square, 0x1.fffffffffffffp-3, 0x1.fffffffffffffp-2},
+    {"SquareRoot_1024LessUlp", Root::Square, 0x1.fffffffffffffp+9, 0x1.fffffffffffffp+4},
     // The thrust law's x for rpm 16777216000 less one unit: 16777215999.999998.
-    {"SquareRoot_FourToThe24LessUlp", Root::SQUARE, 0x1.fffffffffffffp+47, 0x1.fffffffffffffp+23},
-    {"SquareRoot_LargestDouble", Root::SQUARE, 0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+511},
-    {"SquareRoot_LeastSubnormal", Root::SQUARE, 0x1p-1074, 0x1p-537},
-    {"SquareRoot_TwiceLeastSubnormal", Root::SQUARE, 0x1p-1073, 0x1.6a09e667f3bcdp-537},
-    {"SquareRoot_LargestSubnormal", Root::SQUARE, 0x0.fffffffffffffp-1022, 0x1.fffffffffffffp-512},
+    {"SquareRoot_FourToThe24LessUlp", Root::Square, 0x1.fffffffffffffp+47, 0x1.fffffffffffffp+23},
+    {"SquareRoot_LargestDouble", Root::Square, 0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+511},
+    {"SquareRoot_LeastSubnormal", Root::Square, 0x1p-1074, 0x1p-537},
+    {"SquareRoot_TwiceLeastSubnormal", Root::Square, 0x1p-1073, 0x1.6a09e667f3bcdp-537},
+    {"SquareRoot_LargestSubnormal", Root::Square, 0x0.fffffffffffffp-1022, 0x1.fffffffffffffp-512},
 
     // 2^-30.8 of a unit in the last place from the midpoint: the closest found.
-    {"CubeRootPower_ClosestFound", Root::CUBE, 0x1.2f5b1e86f3431p-859, 0x1.ae075ae8ec607p-287},
+    {"CubeRootPower_ClosestFound", Root::Cube, 0x1.2f5b1e86f3431p-859, 0x1.ae075ae8ec607p-287},
     // 2^-28.9 units, the closest among the thrust law's values (1000000000453.3247).
-    {"CubeRootPower_ClosestInThrustLawRange", Root::CUBE, 0x1.d1a94a238aa64p+39,
+    {"CubeRootPower_ClosestInThrustLawRange", Root::Cube, 0x1.d1a94a238aa64p+39,
      0x1.38800000cad03p+13},
     // 2^-26.0 units: the closest scaled perfect cube, 3611104³.
-    {"CubeRootPower_ClosestScaledCube", Root::CUBE, 0x1.46bef7b4dfdbcp+65, 0x1.b8ceffffffffap+21},
+    {"CubeRootPower_ClosestScaledCube", Root::Cube, 0x1.46bef7b4dfdbcp+65, 0x1.b8ceffffffffap+21},
     // 2^-23.4 units: the closest near a power of two, 2^734 + 10 units.
-    {"CubeRootPower_ClosestNearPowerOfTwo", Root::CUBE, 0x1.000000000000ap+734,
+    {"CubeRootPower_ClosestNearPowerOfTwo", Root::Cube, 0x1.000000000000ap+734,
      0x1.965fea53d6dffp+244},
     // 125^c is 5 less 0.503 of a unit: 4.9999999999999991, not 5.
-    {"CubeRootPower_125", Root::CUBE, 125, 0x1.3ffffffffffffp+2},
+    {"CubeRootPower_125", Root::Cube, 125, 0x1.3ffffffffffffp+2},
     // 8^c is 2 less 0.35 of a unit below 2: 2 itself.
-    {"CubeRootPower_8", Root::CUBE, 8, 2},
-    {"CubeRootPower_OneLessHalfUlp", Root::CUBE, 0x1.fffffffffffffp-1, 1},
-    {"CubeRootPower_64LessUlp", Root::CUBE, 0x1.fffffffffffffp+5, 0x1.fffffffffffffp+1},
-    {"CubeRootPower_LargestDouble", Root::CUBE, 0x1.fffffffffffffp+1023, 0x1.428a2f98d724p+341},
-    {"CubeRootPower_LeastSubnormal", Root::CUBE, 0x1p-1074, 0x1.000000000003ep-358},
-    {"CubeRootPower_TwiceLeastSubnormal", Root::CUBE, 0x1p-1073, 0x1.428a2f98d72d9p-358},
-    {"CubeRootPower_LargestSubnormal", Root::CUBE, 0x0.fffffffffffffp-1022, 0x1.428a2f98d72d5p-341},
+    {"CubeRootPower_8", Root::Cube, 8, 2},
+    {"CubeRootPower_OneLessHalfUlp", Root::Cube, 0x1.fffffffffffffp-1, 1},
+    {"CubeRootPower_64LessUlp", Root::Cube, 0x1.fffffffffffffp+5, 0x1.fffffffffffffp+1},
+    {"CubeRootPower_LargestDouble", Root::Cube, 0x1.fffffffffffffp+1023, 0x1.428a2f98d724p+341},
+    {"CubeRootPower_LeastSubnormal", Root::Cube, 0x1p-1074, 0x1.000000000003ep-358},
+    {"CubeRootPower_TwiceLeastSubnormal", Root::Cube, 0x1p-1073, 0x1.428a2f98d72d9p-358},
+    {"CubeRootPower_LargestSubnormal", Root::Cube, 0x0.fffffffffffffp-1022, 0x1.428a2f98d72d5p-341},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roots, RootHardCase, testing::ValuesIn(HARD_CASES),
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Roots, RootHardCase, testing::ValuesIn(HARD_CASES),
                          });
 
 TEST(Roots, SpecialValuesAsPow) {
-    for (Root root : {Root::SQUARE, Root::CUBE}) {
-        SCOPED_TRACE(root == Root::SQUARE ? "square root" : "cube-root power");
+    for (Root root : {Root::Square, Root::Cube}) {
+        SCOPED_TRACE(root == Root::Square ? "square root" : "cube-root power");
         EXPECT_EQ(Hex(RootOf(root, 0.0)), Hex(0.0));
         EXPECT_EQ(Hex(RootOf(root, -0.0)), Hex(0.0));
         EXPECT_EQ(RootOf(root, 1.0), 1.0);
@@ -170,10 +170,10 @@ TEST_P(RootSample, MatchesMpfr) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, RootSample,
-                         testing::Values(SampleRange{"SquareRoot_AllDoubles", Root::SQUARE, true},
-                                         SampleRange{"SquareRoot_ThrustLaw", Root::SQUARE, false},
-                                         SampleRange{"CubeRootPower_AllDoubles", Root::CUBE, true},
-                                         SampleRange{"CubeRootPower_ThrustLaw", Root::CUBE, false}),
+                         testing::Values(SampleRange{"SquareRoot_AllDoubles", Root::Square, true},
+                                         SampleRange{"SquareRoot_ThrustLaw", Root::Square, false},
+                                         SampleRange{"CubeRootPower_AllDoubles", Root::Cube, true},
+                                         SampleRange{"CubeRootPower_ThrustLaw", Root::Cube, false}),
                          [](const testing::TestParamInfo<SampleRange>& info) {
                              return std::string(info.param.name);
                          });
