@@ -53,12 +53,13 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake g++ googletest libgtest-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+# make: CMake's generator, only a recommendation of the cmake package.
+BUILD_PACKAGES=(cmake make g++ googletest libgtest-dev g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
     g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
 # The sanitizer build and the fuzzer: CMake, clang with its libFuzzer and
 # sanitizer runtimes (libclang-rt-dev follows the default clang's version), and
 # GoogleTest for this machine.
-SANITIZE_PACKAGES=(cmake clang libclang-rt-dev libgtest-dev)
+SANITIZE_PACKAGES=(cmake make clang libclang-rt-dev libgtest-dev)
 WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user-static fonts-wine xvfb xauth
     x11-utils fonts-wqy-microhei)
 
