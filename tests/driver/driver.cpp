@@ -537,7 +537,8 @@ public:
         const bool nearby = std::abs(screen.x - lastPoint_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
                             std::abs(screen.y - lastPoint_.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
         if (!nearby) return;
-        const ULONGLONG spacing = GetDoubleClickTime() + 1;
+        // With a margin: this process's tick count may lag the window system's.
+        const ULONGLONG spacing = GetDoubleClickTime() + 50;
         const ULONGLONG since = GetTickCount64() - last_;
         if (since < spacing) Sleep(static_cast<DWORD>(spacing - since));
     }
