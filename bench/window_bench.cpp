@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr DWORD kBoundMs = 30000;  // bound of every wait
+constexpr DWORD BOUND_MS = 30000;  // bound of every wait
 
 // Polls cond every millisecond or so until it holds or the bound has passed.
 template <typename Cond>
 bool Poll(Cond cond) {
-    double end = e2e::NowMs() + kBoundMs;
+    double end = e2e::NowMs() + BOUND_MS;
     while (!cond()) {
         if (e2e::NowMs() > end) return false;
         Sleep(1);
@@ -67,10 +67,10 @@ bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch
             DWORD_PTR result = 0;
             if (ok)
                 ok = SendMessageTimeoutW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0, SMTO_NORMAL,
-                                         kBoundMs, &result) != 0;
+                                         BOUND_MS, &result) != 0;
         }
     }
-    ok = ok && WaitForSingleObject(pi.hProcess, kBoundMs) == WAIT_OBJECT_0;
+    ok = ok && WaitForSingleObject(pi.hProcess, BOUND_MS) == WAIT_OBJECT_0;
     out->endedMs = e2e::NowMs() - start;
     if (!ok) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
@@ -93,16 +93,16 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
     app.Pick(IDC_CELLS, 2);
     HWND button = app.Item(IDC_CALCULATE);
     for (int i = 0; i < clicks; ++i) {
-        app.SetText(IDC_PITCH, L"120");
-        app.SetText(IDC_DIAMETER, L"250");
-        app.SetText(IDC_RPM, L"8000");
-        app.SetText(IDC_THRUST, L"");
-        app.SetText(IDC_SLIPSTREAM, L"");
+        app.SetText(IDC_PITCH, u"120");
+        app.SetText(IDC_DIAMETER, u"250");
+        app.SetText(IDC_RPM, u"8000");
+        app.SetText(IDC_THRUST, u"");
+        app.SetText(IDC_SLIPSTREAM, u"");
         if (i == 0 && !app.Text(IDC_CURRENT).empty()) return false;
         DWORD_PTR result = 0;
         double start = e2e::NowMs();
         // Returns once the click's handler, and so the calculation, has finished.
-        LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, kBoundMs, &result);
+        LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, BOUND_MS, &result);
         double end = e2e::NowMs();
         if (!sent) {
             std::fprintf(stderr, "the click did not return\n");
@@ -115,11 +115,11 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
         DWORD code = 1;
         return app.WaitExit(&code);
     }
-    const bool written = app.Text(IDC_THRUST) == L"816.000000" &&
-                         app.Text(IDC_TORQUE) == L"1305.300497" &&
-                         app.Text(IDC_OUTPUT_POWER) == L"107.556761" &&
-                         app.Text(IDC_REQUIRED_POWER) == L"298.768780" &&
-                         app.Text(IDC_CURRENT) == L"26.916106";
+    const bool written = app.Text(IDC_THRUST) == "816.000000" &&
+                         app.Text(IDC_TORQUE) == "1305.300497" &&
+                         app.Text(IDC_OUTPUT_POWER) == "107.556761" &&
+                         app.Text(IDC_REQUIRED_POWER) == "298.768780" &&
+                         app.Text(IDC_CURRENT) == "26.916106";
     if (!written) std::fprintf(stderr, "the results are not the expected ones\n");
     std::vector<e2e::MessageBoxInfo> boxes;
     app.SendAnsweringBoxes(app.Main(), WM_CLOSE, 0, 0, &boxes, &error, IDYES);

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
 constexpr int MAX_ENTRY = TEXT_BUFFER_SIZE - 1;
 
 // SplitMix64: the same numbers on every compiler and library.

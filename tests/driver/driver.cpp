@@ -6,15 +6,17 @@
 #include <cstring>
 #include <sstream>
 
+#include "resource.h"
+
 namespace e2e {
 namespace {
 
-constexpr UINT kSendMs = 5000;  // bound of one cross-process SendMessage
+constexpr UINT SEND_MS = 5000;  // bound of one cross-process SendMessage
 
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0, bool* ok = nullptr) {
     DWORD_PTR result = 0;
     LRESULT sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                                       kSendMs, &result);
+                                       SEND_MS, &result);
     if (ok) *ok = sent != 0;
     return static_cast<LRESULT>(result);
 }
@@ -66,18 +68,59 @@ bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
     }
 }
 
-std::wstring ClassOf(HWND hwnd) {
-    wchar_t buffer[256] = {};
-    GetClassNameW(hwnd, buffer, 256);
-    return buffer;
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
-std::wstring TextOf(HWND hwnd) {
+std::string Utf8(std::wstring_view text) {
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+    return Utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
+std::wstring Utf16(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring out(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+                     L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), static_cast<int>(out.size()));
+    return out;
+}
+
+std::string ClassOf(HWND hwnd) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(hwnd, buffer, 256);
+    return Utf8(buffer);
+}
+
+std::string TextOf(HWND hwnd) {
     LRESULT length = Send(hwnd, WM_GETTEXTLENGTH);
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 64, L'\0');
     Send(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
     buffer.back() = L'\0';
-    return buffer.data();
+    return Utf8(buffer.data());
 }
 
 LONG StyleOf(HWND hwnd) { return GetWindowLongW(hwnd, GWL_STYLE); }
@@ -105,8 +148,8 @@ std::vector<HWND> TopLevelWindows(DWORD pid) {
     return out;
 }
 
-std::vector<std::wstring> ListItems(HWND combo) {
-    std::vector<std::wstring> items;
+std::vector<std::string> ListItems(HWND combo) {
+    std::vector<std::string> items;
     LRESULT count = Send(combo, CB_GETCOUNT);
     for (LRESULT i = 0; i < count; ++i) {
         LRESULT length = Send(combo, CB_GETLBTEXTLEN, i);
@@ -114,7 +157,7 @@ std::vector<std::wstring> ListItems(HWND combo) {
         std::vector<wchar_t> buffer(static_cast<size_t>(length) + 64, L'\0');
         Send(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
         buffer.back() = L'\0';
-        items.emplace_back(buffer.data());
+        items.push_back(Utf8(buffer.data()));
     }
     return items;
 }
@@ -131,30 +174,20 @@ HWND FocusOf(HWND anyWindowOfThread) {
     return info.hwndFocus;
 }
 
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                   nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
 std::string Describe(HWND hwnd) {
     if (!hwnd) return "(no window)";
     if (!IsWindow(hwnd)) return "(destroyed window)";
     std::ostringstream out;
-    out << Narrow(ClassOf(hwnd)) << " id " << IdOf(hwnd) << " \"" << Narrow(TextOf(hwnd))
+    out << ClassOf(hwnd) << " id " << IdOf(hwnd) << " \"" << TextOf(hwnd)
         << "\" style " << Hex(static_cast<unsigned long>(StyleOf(hwnd)));
     return out.str();
 }
 
 std::string Describe(const MessageBoxInfo& box) {
     std::ostringstream out;
-    out << "box \"" << Narrow(box.title) << "\": \"" << Narrow(box.text) << "\" buttons [";
+    out << "box \"" << box.title << "\": \"" << box.text << "\" buttons [";
     for (size_t i = 0; i < box.buttons.size(); ++i) out << (i ? "," : "") << box.buttons[i];
-    out << "] default " << box.defaultButton << " icon \"" << Narrow(box.icon) << "\""
+    out << "] default " << box.defaultButton << " icon \"" << box.icon << "\""
         << (box.ownerEnabled ? " owner enabled" : " owner disabled");
     return out.str();
 }
@@ -163,13 +196,13 @@ std::string Describe(const MessageBoxInfo& box) {
 
 HWND FindMessageBox(DWORD pid, HWND owner) {
     for (HWND hwnd : TopLevelWindows(pid)) {
-        if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770") continue;
+        if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != "#32770") continue;
         if (GetWindow(hwnd, GW_OWNER) != owner) continue;
         bool text = false, button = false;
         for (HWND child : Children(hwnd)) {
-            std::wstring cls = ClassOf(child);
-            if (cls == L"Static" && IdOf(child) == 0xFFFF) text = true;
-            if (cls == L"Button" && IsWindowVisible(child)) button = true;
+            std::string cls = ClassOf(child);
+            if (cls == "Static" && IdOf(child) == BOX_TEXT_ID) text = true;
+            if (cls == "Button" && IsWindowVisible(child)) button = true;
         }
         if (text && button) return hwnd;
     }
@@ -185,21 +218,18 @@ MessageBoxInfo ReadMessageBox(HWND box) {
     std::vector<std::pair<LONG, int>> buttons;
     for (HWND child : Children(box)) {
         if (!IsWindowVisible(child)) continue;
-        std::wstring cls = ClassOf(child);
+        std::string cls = ClassOf(child);
         LONG style = StyleOf(child);
-        if (cls == L"Static" && IdOf(child) == 0xFFFF) info.text = TextOf(child);
-        if (cls == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
-            info.hasIcon = true;
-            info.icon = IconShown(child);
-        }
-        if (cls == L"Button") buttons.emplace_back(ClientRectIn(child, box).left, IdOf(child));
+        if (cls == "Static" && IdOf(child) == BOX_TEXT_ID) info.text = TextOf(child);
+        if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) info.icon = IconShown(child);
+        if (cls == "Button") buttons.emplace_back(ClientRectIn(child, box).left, IdOf(child));
     }
     std::sort(buttons.begin(), buttons.end());
     for (auto& button : buttons) info.buttons.push_back(button.second);
     // The default button carries BS_DEFPUSHBUTTON (Wine's message box does not
     // report it through DM_GETDEFID); otherwise ask the dialog.
     for (HWND child : Children(box))
-        if (ClassOf(child) == L"Button" && IsWindowVisible(child) &&
+        if (ClassOf(child) == "Button" && IsWindowVisible(child) &&
             (StyleOf(child) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             info.defaultButton = IdOf(child);
     if (!info.defaultButton) {
@@ -247,17 +277,17 @@ std::vector<DWORD> Capture(HDC source, int x, int y, int width, int height, HICO
 
 }  // namespace
 
-std::wstring IconShown(HWND iconStatic, DWORD timeoutMs) {
+std::string IconShown(HWND iconStatic, DWORD timeoutMs) {
     struct Candidate {
-        const wchar_t* name;
+        const char* name;
         LPCWSTR id;
     };
-    const Candidate candidates[] = {{L"warning", IDI_WARNING},
-                                    {L"error", IDI_ERROR},
-                                    {L"information", IDI_INFORMATION},
-                                    {L"question", IDI_QUESTION}};
+    const Candidate candidates[] = {{"warning", IDI_WARNING},
+                                    {"error", IDI_ERROR},
+                                    {"information", IDI_INFORMATION},
+                                    {"question", IDI_QUESTION}};
     int size = GetSystemMetrics(SM_CXICON);
-    std::wstring found = L"other";
+    std::string found = "other";
     WaitFor(
         [&] {
             RECT rect{};
@@ -289,15 +319,16 @@ bool AnswerMessageBox(HWND box, int buttonId) {
 
 // ---- The program under test ---------------------------------------------------
 
-App::~App() {
-    if (pi_.hProcess) {
-        if (Running()) {
-            TerminateProcess(pi_.hProcess, 1);
-            WaitForSingleObject(pi_.hProcess, kWaitMs);
-        }
-        CloseHandle(pi_.hProcess);
-        CloseHandle(pi_.hThread);
+void App::End() {
+    if (!pi_.hProcess) return;
+    if (Running()) {
+        TerminateProcess(pi_.hProcess, 1);
+        WaitForSingleObject(pi_.hProcess, WAIT_MS);
     }
+    CloseHandle(pi_.hProcess);
+    CloseHandle(pi_.hThread);
+    pi_ = {};
+    main_ = nullptr;
 }
 
 bool App::Launch(const std::wstring& exe, std::string* error) {
@@ -306,14 +337,14 @@ bool App::Launch(const std::wstring& exe, std::string* error) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &si, &pi_)) {
-        *error = "CreateProcessW failed for " + Narrow(exe) + ", error " +
+        *error = "CreateProcessW failed for " + Utf8(exe) + ", error " +
                  std::to_string(GetLastError());
         return false;
     }
     bool found = WaitFor(
         [&] {
             for (HWND hwnd : TopLevelWindows(pi_.dwProcessId)) {
-                if (IsWindowVisible(hwnd) && TextOf(hwnd) == L"Kestrova") {
+                if (IsWindowVisible(hwnd) && TextOf(hwnd) == "Kestrova") {
                     main_ = hwnd;
                     return true;
                 }
@@ -341,13 +372,14 @@ bool App::WaitExit(DWORD* exitCode, DWORD timeoutMs) const {
     return GetExitCodeProcess(pi_.hProcess, exitCode) != 0;
 }
 
-void App::SetText(int id, const std::wstring& text) const {
-    Send(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+void App::SetText(int id, std::u16string_view text) const {
+    const std::wstring terminated(text.begin(), text.end());
+    Send(Item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
 }
 
-void App::Type(int id, const std::wstring& text) const {
+void App::Type(int id, std::u16string_view text) const {
     HWND edit = EditOf(Item(id));
-    for (wchar_t ch : text) Send(edit, WM_CHAR, ch, 1);
+    for (char16_t unit : text) Send(edit, WM_CHAR, unit, 1);
 }
 
 void App::Pick(int id, int index) const {
@@ -423,7 +455,7 @@ bool App::Drain(int rounds) const {
     // The torque result is read-only, so its typing limit is never used by the
     // program: changing it is invisible, and reading it back proves that the
     // posted message, and all posted before it, have been handled.
-    HWND marker = Item(1011);
+    HWND marker = Item(IDC_TORQUE);
     for (int round = 0; round < rounds; ++round) {
         WPARAM limit = 20000 + static_cast<WPARAM>(++drainCounter_ % 1000);
         if (!PostMessageW(marker, EM_SETLIMITTEXT, limit, 0)) return false;
@@ -433,13 +465,13 @@ bool App::Drain(int rounds) const {
     return true;
 }
 
-HWND App::PostCommandOpening(int commandId, const std::wstring& title) const {
+HWND App::PostCommandOpening(int commandId, const std::string& title) const {
     std::vector<HWND> known = WindowsTitled(title);
     PostMessageW(main_, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
     return WaitNewWindow(title, known);
 }
 
-HWND App::WaitNewWindow(const std::wstring& title, const std::vector<HWND>& known) const {
+HWND App::WaitNewWindow(const std::string& title, const std::vector<HWND>& known) const {
     HWND found = nullptr;
     WaitFor([&] {
         for (HWND hwnd : WindowsTitled(title))
@@ -449,7 +481,7 @@ HWND App::WaitNewWindow(const std::wstring& title, const std::vector<HWND>& know
     return found;
 }
 
-std::vector<HWND> App::WindowsTitled(const std::wstring& title) const {
+std::vector<HWND> App::WindowsTitled(const std::string& title) const {
     std::vector<HWND> out;
     for (HWND hwnd : TopLevelWindows(Pid()))
         if (IsWindowVisible(hwnd) && TextOf(hwnd) == title) out.push_back(hwnd);
@@ -478,37 +510,56 @@ void PostClick(HWND hwnd, int x, int y, bool right) {
     PostMessageW(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, pos);
 }
 
+namespace {
+
+bool CursorAt(POINT screen) {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+}
+
+}  // namespace
+
 bool MoveCursorTo(POINT screen) {
     if (!SetCursorPos(screen.x, screen.y)) return false;
-    return WaitFor([&] {
-        POINT at{};
-        return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
-    });
+    return WaitFor([&] { return CursorAt(screen); });
 }
 
 namespace {
 
 // Two presses of a button close together in place and time make a double
-// click: before another press near the last one, the double-click time passes.
-void AwaitSingleClick(POINT screen, bool right) {
-    static POINT lastPoint{};
-    static ULONGLONG lastTick = 0;
-    static bool lastRight = false;
-    const ULONGLONG now = GetTickCount64(), wait = GetDoubleClickTime() + 50;
-    const bool nearby = std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-                      std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
-    if (lastTick && right == lastRight && nearby && now - lastTick < wait)
-        Sleep(static_cast<DWORD>(wait - (now - lastTick)));
-    lastPoint = screen;
-    lastRight = right;
-    lastTick = GetTickCount64();
-}
+// click. The window system stamps a press when SendInput hands it over, so the
+// time of the last press is taken after that call has returned, and another
+// press near it waits until the double-click time has passed since then.
+class SingleClicks {
+public:
+    void AwaitBefore(POINT screen, bool right) const {
+        if (!last_ || right != lastRight_) return;
+        const bool nearby = std::abs(screen.x - lastPoint_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                            std::abs(screen.y - lastPoint_.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+        if (!nearby) return;
+        // With a margin: this process's tick count may lag the window system's.
+        const ULONGLONG spacing = GetDoubleClickTime() + 50;
+        const ULONGLONG since = GetTickCount64() - last_;
+        if (since < spacing) Sleep(static_cast<DWORD>(spacing - since));
+    }
+    void Pressed(POINT screen, bool right) {
+        last_ = GetTickCount64();
+        lastPoint_ = screen;
+        lastRight_ = right;
+    }
+
+private:
+    ULONGLONG last_ = 0;
+    POINT lastPoint_{};
+    bool lastRight_ = false;
+};
 
 }  // namespace
 
 bool ClickAtScreen(POINT screen, bool right) {
-    AwaitSingleClick(screen, right);
+    static SingleClicks singleClicks;
     if (!MoveCursorTo(screen)) return false;
+    singleClicks.AwaitBefore(screen, right);
     // Each event carries the point too (normalised to 0..65535 across the
     // screen), so that the press lands there whatever moved the cursor since.
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -521,9 +572,12 @@ bool ClickAtScreen(POINT screen, bool right) {
     const DWORD at = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     press[0].mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     press[1].mi.dwFlags = at | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-    if (SendInput(2, press, sizeof(INPUT)) != 2) return false;
-    POINT after{};
-    return GetCursorPos(&after) && after.x == screen.x && after.y == screen.y;
+    const UINT sent = SendInput(2, press, sizeof(INPUT));
+    singleClicks.Pressed(screen, right);
+    if (sent != 2) return false;
+    // Wine moves the cursor to the events' point on its own time: the click
+    // counts once the cursor is seen there.
+    return WaitFor([&] { return CursorAt(screen); });
 }
 
 LRESULT HitTest(HWND hwnd, POINT screen) {

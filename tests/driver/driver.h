@@ -9,20 +9,32 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
 
 // Default bound of every wait, in milliseconds.
-constexpr DWORD kWaitMs = 10000;
+constexpr DWORD WAIT_MS = 10000;
 
 // Polls cond until it is true or timeoutMs has passed; true when cond held.
-bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = kWaitMs);
+bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = WAIT_MS);
+
+// ---- Text ---------------------------------------------------------------------
+// The windows hold UTF-16; what is read from them is handed out as UTF-8, the
+// text GoogleTest and the consoles print as it is. A lone surrogate, which
+// UTF-8 cannot carry, becomes the three bytes of its code unit (as in WTF-8),
+// so that no two window texts read the same.
+
+std::string Utf8(std::u16string_view text);
+std::string Utf8(std::wstring_view text);
+// Well-formed UTF-8 as the UTF-16 of the window system's calls.
+std::wstring Utf16(std::string_view text);
 
 // ---- Reading windows of any process -------------------------------------------
 
-std::wstring ClassOf(HWND hwnd);
-std::wstring TextOf(HWND hwnd);  // WM_GETTEXTLENGTH + WM_GETTEXT
+std::string ClassOf(HWND hwnd);
+std::string TextOf(HWND hwnd);  // WM_GETTEXTLENGTH + WM_GETTEXT
 LONG StyleOf(HWND hwnd);
 LONG ExStyleOf(HWND hwnd);
 int IdOf(HWND hwnd);
@@ -31,7 +43,7 @@ std::vector<HWND> Children(HWND parent);    // direct children, in z (creation) 
 std::vector<HWND> TopLevelWindows(DWORD pid);
 
 // Combo boxes.
-std::vector<std::wstring> ListItems(HWND combo);  // CB_GETCOUNT + CB_GETLBTEXT
+std::vector<std::string> ListItems(HWND combo);   // CB_GETCOUNT + CB_GETLBTEXT
 int CurSel(HWND combo);                           // CB_GETCURSEL
 HWND EditOf(HWND combo);                          // the edit child of a CBS_DROPDOWN
 
@@ -39,32 +51,33 @@ HWND EditOf(HWND combo);                          // the edit child of a CBS_DRO
 HWND FocusOf(HWND anyWindowOfThread);
 // Describes a window for failure messages: class, id and text.
 std::string Describe(HWND hwnd);
-std::string Narrow(const std::wstring& text);  // UTF-8, for failure messages
 
 // ---- Message boxes ------------------------------------------------------------
+
+// The identifier of a message box's text static (IDC_STATIC, -1, as a WORD).
+constexpr int BOX_TEXT_ID = 0xFFFF;
 
 struct MessageBoxInfo {
     HWND hwnd = nullptr;
     HWND owner = nullptr;
-    std::wstring title;
-    std::wstring text;            // the static with identifier 0xFFFF
+    std::string title;
+    std::string text;             // the static BOX_TEXT_ID
     std::vector<int> buttons;     // identifiers of the visible buttons, left to right
     int defaultButton = 0;        // DM_GETDEFID
-    bool hasIcon = false;         // a visible SS_ICON static
-    std::wstring icon;            // "warning", "error", "information", "question",
+    std::string icon;             // "warning", "error", "information", "question",
                                   // "other" (an unknown image) or "" (none)
     bool ownerEnabled = true;     // IsWindowEnabled(owner) while the box is open
 };
 std::string Describe(const MessageBoxInfo& box);
 
 // A visible message box of the process owned by owner: a "#32770" window with at
-// least one visible push button and a text static 0xFFFF.
+// least one visible push button and a text static BOX_TEXT_ID.
 HWND FindMessageBox(DWORD pid, HWND owner);
 MessageBoxInfo ReadMessageBox(HWND box);
 // Tells which standard icon an SS_ICON static shows, by comparing its pixels on
 // the screen with the system icons drawn here: icon handles of another process
 // cannot be read. Polls until the image matches one, up to timeoutMs.
-std::wstring IconShown(HWND iconStatic, DWORD timeoutMs = 3000);
+std::string IconShown(HWND iconStatic, DWORD timeoutMs = 3000);
 // Presses a button of the box (BM_CLICK) and waits until the box is gone.
 bool AnswerMessageBox(HWND box, int buttonId);
 
@@ -73,12 +86,14 @@ bool AnswerMessageBox(HWND box, int buttonId);
 class App {
 public:
     App() = default;
-    ~App();  // terminates the process if it is still running
+    ~App() { End(); }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
     // Starts the program and waits for its visible main window "Kestrova".
     bool Launch(const std::wstring& exe, std::string* error);
+    // Terminates the process if it is still running and lets it go.
+    void End();
 
     HWND Main() const { return main_; }
     DWORD Pid() const { return pi_.dwProcessId; }
@@ -87,13 +102,13 @@ public:
 
     bool Running() const;
     // Waits for the process to end; stores its exit code.
-    bool WaitExit(DWORD* exitCode, DWORD timeoutMs = kWaitMs) const;
+    bool WaitExit(DWORD* exitCode, DWORD timeoutMs = WAIT_MS) const;
 
-    // Entries and results.
-    std::wstring Text(int id) const { return TextOf(Item(id)); }
-    void SetText(int id, const std::wstring& text) const;  // WM_SETTEXT
-    void Type(int id, const std::wstring& text) const;     // WM_CHAR to the edit child
-    std::vector<std::wstring> Items(int id) const { return ListItems(Item(id)); }
+    // Entries and results. Text is put in as UTF-16, any sequence of code units.
+    std::string Text(int id) const { return TextOf(Item(id)); }
+    void SetText(int id, std::u16string_view text) const;  // WM_SETTEXT
+    void Type(int id, std::u16string_view text) const;     // WM_CHAR to the edit child
+    std::vector<std::string> Items(int id) const { return ListItems(Item(id)); }
     int Selected(int id) const { return CurSel(Item(id)); }
     // A user's pick of a list item: CB_SETCURSEL, then the CBN_SELCHANGE
     // notification to the dialog as the combo box sends it.
@@ -103,7 +118,7 @@ public:
     HWND FindBox() const { return FindMessageBox(Pid(), main_); }
     // Waits for a message box, reads it and answers it with buttonId.
     bool ExpectBox(MessageBoxInfo* info, int buttonId, std::string* error,
-                   DWORD timeoutMs = kWaitMs) const;
+                   DWORD timeoutMs = WAIT_MS) const;
 
     // Sends msg to hwnd from a helper thread and answers every message box the
     // program opens meanwhile with answerId, recording them in order. Returns
@@ -121,13 +136,13 @@ public:
 
     // Posts a menu command that opens a window (help, about) without waiting for
     // it to return, and waits for a new visible window with that title.
-    HWND PostCommandOpening(int commandId, const std::wstring& title) const;
+    HWND PostCommandOpening(int commandId, const std::string& title) const;
     // Waits for a new visible window with that title after something else
     // (keys, a click) was done to open it; known lists the windows before.
-    HWND WaitNewWindow(const std::wstring& title, const std::vector<HWND>& known) const;
+    HWND WaitNewWindow(const std::string& title, const std::vector<HWND>& known) const;
 
     // Windows of this process by title, visible ones only.
-    std::vector<HWND> WindowsTitled(const std::wstring& title) const;
+    std::vector<HWND> WindowsTitled(const std::string& title) const;
 
 private:
     PROCESS_INFORMATION pi_{};
@@ -161,7 +176,8 @@ void PostClick(HWND hwnd, int x, int y, bool right = false);
 bool MoveCursorTo(POINT screen);
 // A press and release of the left (or right) mouse button at a screen point,
 // as synthesized input (SendInput): the window system hit-tests the point and
-// delivers the messages itself. Never the second half of a double click.
+// delivers the messages itself. Never the second half of a double click. True
+// once the cursor is seen at the point, within the bound of every wait.
 bool ClickAtScreen(POINT screen, bool right = false);
 
 // What a window says lies at a screen point (WM_NCHITTEST): HTCLIENT, HTCLOSE, ...

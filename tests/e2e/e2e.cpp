@@ -31,12 +31,12 @@ bool Gone(HWND window) {
 
 // ---- Real mouse input -----------------------------------------------------------
 
-AssertionResult ClickOn(HWND target, POINT screen, bool right) {
-    HWND there = WindowFromPoint(screen);
-    if (there != target)
+AssertionResult ClickOn(HWND target, POINT screen) {
+    HWND there = nullptr;
+    if (!WaitFor([&] { return (there = WindowFromPoint(screen)) == target; }))
         return AssertionFailure() << "the point " << screen.x << "," << screen.y << " is on "
                                   << Describe(there) << ", not on " << Describe(target);
-    if (!ClickAtScreen(screen, right))
+    if (!ClickAtScreen(screen))
         return AssertionFailure() << "the mouse could not click at " << screen.x << ","
                                   << screen.y;
     return AssertionSuccess();
@@ -53,35 +53,5 @@ AssertionResult ClickCloseBox(HWND window) {
                                   << centre.y << ", not HTCLOSE";
     return ClickOn(window, centre);
 }
-
-// ---- Failure messages -----------------------------------------------------------
-
-void PrintWide(const std::wstring& text, std::ostream* out) {
-    *out << "L\"" << Narrow(text) << "\"";
-}
-
-namespace {
-
-template <typename Item>
-void PrintList(const std::vector<Item>& items, std::ostream* out) {
-    *out << "{";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) *out << ", ";
-        PrintWide(items[i], out);
-    }
-    *out << "}";
-}
-
-}  // namespace
-
-void PrintWide(const std::vector<std::wstring>& texts, std::ostream* out) {
-    PrintList(texts, out);
-}
-
-void PrintWide(const std::vector<std::vector<std::wstring>>& lists, std::ostream* out) {
-    PrintList(lists, out);
-}
-
-std::string ShowWide(const std::wstring& text) { return testing::PrintToString(text); }
 
 }  // namespace e2e

@@ -1,10 +1,11 @@
 // Shared by the end-to-end tests: where the program is, where screenshots go,
-// the checks that start it and answer its windows, and real mouse clicks.
+// the fixture that starts it, the checks that answer its windows, and real mouse
+// clicks. Texts read from the windows are UTF-8 std::string, compared with u8""
+// literals: GoogleTest prints them as text ("As Text: ...").
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 namespace e2e {
 
 const std::wstring& ExePath();
-const std::wstring& ShotsDir();
 
 // Saves a picture of a window as NAME.bmp in the screenshot folder, if one was given.
 bool Screenshot(HWND window, const std::wstring& name);
@@ -31,6 +31,26 @@ testing::AssertionResult AnswerBox(const App& app, MessageBoxInfo* box, int butt
 // Waits until a window is destroyed or hidden.
 bool Gone(HWND window);
 
+// A fresh kestrova.exe with its main window open for each test; the program
+// ends with the test, whatever it did.
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start(app)); }
+    void TearDown() override { app.End(); }
+
+    App app;
+};
+
+// The same for each row of a table.
+template <typename Row>
+class MainWindowWith : public MainWindow, public testing::WithParamInterface<Row> {};
+
+// Rows of the tables carry their case name, in CamelCase, as name.
+template <typename Row>
+std::string CaseName(const testing::TestParamInfo<Row>& info) {
+    return info.param.name;
+}
+
 // ---- Real mouse input -----------------------------------------------------------
 // Clicks made with synthesized mouse input at a screen point: the window system
 // itself finds the window under the point and asks it what lies there
@@ -38,40 +58,8 @@ bool Gone(HWND window);
 
 // Clicks at a screen point once the window system puts the point on target
 // (WindowFromPoint): nothing covers it.
-testing::AssertionResult ClickOn(HWND target, POINT screen, bool right = false);
+testing::AssertionResult ClickOn(HWND target, POINT screen);
 // Clicks a window's close box, once its own hit test answers HTCLOSE there.
 testing::AssertionResult ClickCloseBox(HWND window);
 
-// ---- Failure messages -----------------------------------------------------------
-
-// Wide text as "L"..."" in UTF-8: GoogleTest would print the program's Chinese
-// texts as \x escapes.
-void PrintWide(const std::wstring& text, std::ostream* out);
-void PrintWide(const std::vector<std::wstring>& texts, std::ostream* out);
-void PrintWide(const std::vector<std::vector<std::wstring>>& lists, std::ostream* out);
-std::string ShowWide(const std::wstring& text);
-
 }  // namespace e2e
-
-// GoogleTest's printer of compared values, for the wide types the tests compare.
-// (It offers no other hook for standard types: a PrintTo beside std::wstring
-// would clash with its own.)
-namespace testing {
-namespace internal {
-
-template <typename T>
-class WideTersePrinter {
-public:
-    static void Print(const T& value, std::ostream* out) { e2e::PrintWide(value, out); }
-};
-template <>
-class UniversalTersePrinter<std::wstring> : public WideTersePrinter<std::wstring> {};
-template <>
-class UniversalTersePrinter<std::vector<std::wstring>>
-    : public WideTersePrinter<std::vector<std::wstring>> {};
-template <>
-class UniversalTersePrinter<std::vector<std::vector<std::wstring>>>
-    : public WideTersePrinter<std::vector<std::vector<std::wstring>>> {};
-
-}  // namespace internal
-}  // namespace testing

@@ -1,6 +1,5 @@
 // Every way out asks "真的要退出？" exactly once; No keeps the window as it was,
 // Yes ends the program with exit code 0.
-#include "e2e.h"
 #include "form.h"
 
 namespace e2e {
@@ -12,6 +11,8 @@ struct Way {
     const char* name;
     AssertionResult (*trigger)(const App& app);
 };
+
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
 AssertionResult Posted(bool posted) {
     return posted ? testing::AssertionSuccess() : testing::AssertionFailure() << "not posted";
@@ -32,53 +33,52 @@ AssertionResult PressAltF4(const App& app) {
     return testing::AssertionSuccess();
 }
 
-const Way kWays[] = {
-    {"the 退出 button", PressExitButton}, {"the Esc key", PressEsc},
-    {"the menu item 退出", ChooseMenuExit}, {"the close box", ClickMainCloseBox},
-    {"Alt+F4", PressAltF4},
+const Way WAYS[] = {
+    {"ExitButton", PressExitButton}, {"EscKey", PressEsc}, {"MenuItemExit", ChooseMenuExit},
+    {"CloseBox", ClickMainCloseBox}, {"AltF4", PressAltF4},
 };
 
 void ExpectExitQuestion(const App& app, const MessageBoxInfo& box) {
-    EXPECT_EQ(box.title, std::wstring(L"Warnning"));
-    EXPECT_EQ(box.text, std::wstring(L"真的要退出？"));
+    EXPECT_EQ(box.title, "Warnning");
+    EXPECT_EQ(box.text, u8"真的要退出？");
     EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO})) << Describe(box);
     EXPECT_EQ(box.defaultButton, IDNO);
-    EXPECT_EQ(box.icon, std::wstring(L"warning"));
+    EXPECT_EQ(box.icon, "warning");
     EXPECT_EQ(box.owner, app.Main()) << "owner " << Describe(box.owner);
     EXPECT_FALSE(box.ownerEnabled) << "main window enabled under the question";
 }
 
-TEST(Exit, EachWayAsksOnceNoKeepsEverythingYesEndsWithCodeZero) {
-    for (const Way& way : kWays) {
-        SCOPED_TRACE(way.name);
-        App app;
-        ASSERT_TRUE(Start(app));
-        Fill(app, kWorkedExample);
-        ASSERT_TRUE(CalculateOk(app));
-        Snapshot before = Take(app);
+class Exit : public MainWindowWith<Way> {};
 
-        ASSERT_TRUE(way.trigger(app));
-        MessageBoxInfo box;
-        ASSERT_TRUE(AnswerBox(app, &box, IDNO));
-        ExpectExitQuestion(app, box);
+TEST_P(Exit, AsksOnceNoKeepsEverythingYesEndsWithCodeZero) {
+    const Way& way = GetParam();
+    Fill(app, THRUST_EXAMPLE);
+    ASSERT_TRUE(CalculateOk(app));
+    Snapshot before = Take(app);
 
-        // Everything posted meanwhile has been handled, and no second question came.
-        ASSERT_TRUE(app.Drain()) << "the program stopped answering";
-        HWND again = app.FindBox();
-        EXPECT_EQ(again, nullptr) << "asked again: " << Describe(ReadMessageBox(again));
-        EXPECT_TRUE(app.Running());
-        EXPECT_TRUE(IsWindowEnabled(app.Main()));
-        Snapshot after = Take(app);
-        EXPECT_EQ(after, before);
+    ASSERT_TRUE(way.trigger(app));
+    MessageBoxInfo box;
+    ASSERT_TRUE(AnswerBox(app, &box, IDNO));
+    ExpectExitQuestion(app, box);
 
-        ASSERT_TRUE(way.trigger(app));
-        ASSERT_TRUE(AnswerBox(app, &box, IDYES));
-        ExpectExitQuestion(app, box);
-        DWORD code = 1234;
-        ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after Yes";
-        EXPECT_EQ(code, 0ul);
-    }
+    // Everything posted meanwhile has been handled, and no second question came.
+    ASSERT_TRUE(app.Drain()) << "the program stopped answering";
+    HWND again = app.FindBox();
+    EXPECT_EQ(again, nullptr) << "asked again: " << Describe(ReadMessageBox(again));
+    EXPECT_TRUE(app.Running());
+    EXPECT_TRUE(IsWindowEnabled(app.Main()));
+    Snapshot after = Take(app);
+    EXPECT_EQ(after, before);
+
+    ASSERT_TRUE(way.trigger(app));
+    ASSERT_TRUE(AnswerBox(app, &box, IDYES));
+    ExpectExitQuestion(app, box);
+    DWORD code = 1234;
+    ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after Yes";
+    EXPECT_EQ(code, 0ul);
 }
+
+INSTANTIATE_TEST_SUITE_P(, Exit, testing::ValuesIn(WAYS), CaseName<Way>);
 
 }  // namespace
 }  // namespace e2e

@@ -2,15 +2,17 @@
 
 namespace e2e {
 
-const FormInput kWorkedExample{kMetric, Blades(2), Cells(3), {L"120", L"250", L"8000", L"", L""}};
+FormInput InputOf(const WorkedCase& example) {
+    return {example.unit, example.blades, example.cells, example.typed};
+}
 
 void Fill(const App& app, const FormInput& input) {
     app.Pick(IDC_UNIT, input.unit);
     app.Pick(IDC_BLADES, input.blades);
     app.Pick(IDC_CELLS, input.cells);
-    for (size_t i = 0; i < kEntries.size(); ++i) {
-        app.SetText(kEntries[i], L"");
-        app.Type(kEntries[i], input.entries[i]);
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) {
+        app.SetText(ENTRY_IDS[i], u"");
+        app.Type(ENTRY_IDS[i], input.entries[i]);
     }
 }
 
@@ -18,23 +20,36 @@ Snapshot Take(const App& app) {
     Snapshot snapshot;
     snapshot.selections = {app.Selected(IDC_UNIT), app.Selected(IDC_BLADES),
                            app.Selected(IDC_CELLS)};
-    for (int id : kEntries) {
+    for (int id : ENTRY_IDS) {
         snapshot.entries.push_back(app.Text(id));
         snapshot.lists.push_back(app.Items(id));
     }
-    for (int id : kResults) snapshot.results.push_back(app.Text(id));
+    for (int id : RESULT_IDS) snapshot.results.push_back(app.Text(id));
     return snapshot;
 }
 
-std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot) {
-    out << "selections " << snapshot.selections[0] << "," << snapshot.selections[1] << ","
-        << snapshot.selections[2] << " entries ";
-    PrintWide(snapshot.entries, &out);
-    out << " results ";
-    PrintWide(snapshot.results, &out);
-    out << " lists ";
-    PrintWide(snapshot.lists, &out);
-    return out;
+namespace {
+
+void PrintTexts(const Texts& texts, std::ostream* out) {
+    *out << "{";
+    for (size_t i = 0; i < texts.size(); ++i) *out << (i ? ", \"" : "\"") << texts[i] << "\"";
+    *out << "}";
+}
+
+}  // namespace
+
+void PrintTo(const Snapshot& snapshot, std::ostream* out) {
+    *out << "selections " << snapshot.selections[0] << "," << snapshot.selections[1] << ","
+         << snapshot.selections[2] << " entries ";
+    PrintTexts(snapshot.entries, out);
+    *out << " results ";
+    PrintTexts(snapshot.results, out);
+    *out << " lists {";
+    for (size_t i = 0; i < snapshot.lists.size(); ++i) {
+        if (i) *out << ", ";
+        PrintTexts(snapshot.lists[i], out);
+    }
+    *out << "}";
 }
 
 testing::AssertionResult Calculate(const App& app, std::vector<MessageBoxInfo>* boxes) {

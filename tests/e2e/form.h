@@ -3,38 +3,32 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "calculator_form.h"
 #include "e2e.h"
+#include "worked_examples.h"
 
 namespace e2e {
 
-// Entries in reading order, results in writing order.
-constexpr std::array<int, 5> kEntries{IDC_PITCH, IDC_DIAMETER, IDC_RPM, IDC_THRUST,
-                                      IDC_SLIPSTREAM};
-constexpr std::array<int, 4> kResults{IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER,
-                                      IDC_CURRENT};
-constexpr int kMetric = 0, kImperial = 1;
-constexpr int kNone = -1;  // no item selected
+constexpr size_t ENTRY_COUNT = std::size(ENTRY_IDS);
 
-// List indexes of blade and cell counts.
-constexpr int Blades(int count) { return count - 2; }
-constexpr int Cells(int count) { return count - 1; }
-
-using Texts = std::vector<std::wstring>;
+using Texts = std::vector<std::string>;
 
 struct FormInput {
-    int unit = kNone;
-    int blades = kNone;
-    int cells = kNone;
-    std::array<std::wstring, 5> entries;  // pitch, diameter, rpm, thrust, slipstream
+    int unit = LIST_NONE;
+    int blades = LIST_NONE;
+    int cells = LIST_NONE;
+    EntryTexts entries;  // pitch, diameter, rpm, thrust, slipstream; u"" for a blank one
 };
+FormInput InputOf(const WorkedCase& example);
 
-// The worked example: metric, 2 blades, 3 cells, pitch 120, diameter 250, rpm
-// 8000; it solves the thrust "816.000000" and the slipstream speed.
-extern const FormInput kWorkedExample;
+// The first worked example: metric, 2 blades, 3 cells, pitch 120, diameter 250,
+// rpm 8000; it solves the thrust "816.000000" and the slipstream speed.
+inline const FormInput THRUST_EXAMPLE = InputOf(WORKED_EXAMPLES[0]);
 
 // Picks the selections (as a user's pick does) and types every entry.
 void Fill(const App& app, const FormInput& input);
@@ -50,7 +44,8 @@ struct Snapshot {
     }
 };
 Snapshot Take(const App& app);
-std::ostream& operator<<(std::ostream& out, const Snapshot& snapshot);
+// For GoogleTest's failure messages: the texts as text.
+void PrintTo(const Snapshot& snapshot, std::ostream* out);
 
 // Presses "计算" and records the message boxes it shows (each answered OK).
 testing::AssertionResult Calculate(const App& app, std::vector<MessageBoxInfo>* boxes);

@@ -1,17 +1,19 @@
 // The help window: opened from the menu beside a usable main window, one more
 // for each Help, closed by "返回", Esc and its close box; an exit confirmed
 // while it is open ends the program once it closes.
-#include "e2e.h"
 #include "form.h"
 
 namespace e2e {
 namespace {
 
+const char* const HELP_TITLE = "Help";
+
 // Presses "返回" (BM_CLICK).
 testing::AssertionResult PressBack(HWND help) {
-    if (SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, nullptr))
+    if (SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, WAIT_MS,
+                            nullptr))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "返回 did not answer";
+    return testing::AssertionFailure() << u8"返回 did not answer";
 }
 
 testing::AssertionResult PressEsc(HWND help) {
@@ -19,24 +21,24 @@ testing::AssertionResult PressEsc(HWND help) {
     return testing::AssertionSuccess();
 }
 
-TEST(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
-    App app;
-    ASSERT_TRUE(Start(app));
-    HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
+using Help = MainWindow;
+
+TEST_F(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
+    HWND help = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
     ASSERT_TRUE(help) << "no help window";
     EXPECT_TRUE(Screenshot(help, L"help")) << "screenshot of the help window";
     EXPECT_TRUE(IsWindowEnabled(app.Main())) << "the main window is disabled";
     EXPECT_EQ(GetWindow(help, GW_OWNER), nullptr);
 
     // The main window works while help is open.
-    Fill(app, kWorkedExample);
+    Fill(app, THRUST_EXAMPLE);
     ASSERT_TRUE(CalculateOk(app));
-    EXPECT_EQ(app.Text(IDC_THRUST), std::wstring(L"816.000000"));
+    EXPECT_EQ(app.Text(IDC_THRUST), "816.000000");
 
-    HWND second = app.PostCommandOpening(ID_MENU_HELP, L"Help");
+    HWND second = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
     ASSERT_TRUE(second) << "a second Help opened no second window";
     EXPECT_NE(second, help);
-    EXPECT_EQ(app.WindowsTitled(L"Help").size(), 2u);
+    EXPECT_EQ(app.WindowsTitled(HELP_TITLE).size(), 2u);
 
     // The newer window closes first: its modal loop runs inside the older one's.
     ASSERT_TRUE(PressBack(second));
@@ -47,38 +49,13 @@ TEST(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
     EXPECT_TRUE(IsWindowVisible(app.Main()));
 }
 
-struct Way {
-    const char* name;
-    testing::AssertionResult (*close)(HWND help);
-};
-
-// The close box by a mouse click: the window system finds it under the point.
-const Way kWays[] = {{"返回", PressBack}, {"Esc", PressEsc}, {"close box", ClickCloseBox}};
-
-TEST(Help, ClosesOnBackEscAndItsCloseBox) {
-    App app;
-    ASSERT_TRUE(Start(app));
-    for (const Way& way : kWays) {
-        SCOPED_TRACE(way.name);
-        HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
-        ASSERT_TRUE(help) << "no help window";
-        ASSERT_TRUE(way.close(help));
-        EXPECT_TRUE(Gone(help)) << "the help window stayed open";
-        ASSERT_TRUE(app.Drain());
-        EXPECT_EQ(app.FindBox(), nullptr) << "a message box appeared";
-        EXPECT_TRUE(app.Running() && IsWindowEnabled(app.Main()));
-    }
-}
-
-TEST(Help, ExitConfirmedWhileHelpIsOpenEndsTheProgramWhenHelpCloses) {
-    App app;
-    ASSERT_TRUE(Start(app));
-    HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
+TEST_F(Help, ExitConfirmedWhileHelpIsOpenEndsTheProgramWhenHelpCloses) {
+    HWND help = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
     ASSERT_TRUE(help) << "no help window";
     ASSERT_TRUE(Press(app, IDCANCEL, nullptr));
     MessageBoxInfo question;
     ASSERT_TRUE(AnswerBox(app, &question, IDYES));
-    EXPECT_EQ(question.text, std::wstring(L"真的要退出？"));
+    EXPECT_EQ(question.text, u8"真的要退出？");
 
     ASSERT_TRUE(app.Drain()) << "the program stopped answering";
     EXPECT_TRUE(app.Running()) << "the program ended while help was open";
@@ -92,18 +69,40 @@ TEST(Help, ExitConfirmedWhileHelpIsOpenEndsTheProgramWhenHelpCloses) {
 
 // The real menu, by keyboard: F10 selects "菜单", Down opens it on "帮助",
 // Enter chooses it.
-TEST(Help, OpensFromTheMenuByKeyboard) {
-    App app;
-    ASSERT_TRUE(Start(app));
-    std::vector<HWND> known = app.WindowsTitled(L"Help");
+TEST_F(Help, OpensFromTheMenuByKeyboard) {
+    std::vector<HWND> known = app.WindowsTitled(HELP_TITLE);
     PostSysKey(app.Main(), VK_F10);
     PostKey(app.Main(), VK_DOWN);
     PostKey(app.Main(), VK_RETURN);
-    HWND help = app.WaitNewWindow(L"Help", known);
+    HWND help = app.WaitNewWindow(HELP_TITLE, known);
     ASSERT_TRUE(help) << "F10, Down, Enter opened no help window";
     ASSERT_TRUE(PressBack(help));
     EXPECT_TRUE(Gone(help));
 }
+
+struct Way {
+    const char* name;
+    testing::AssertionResult (*close)(HWND help);
+};
+
+void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
+
+// The close box by a mouse click: the window system finds it under the point.
+const Way WAYS[] = {{"BackButton", PressBack}, {"EscKey", PressEsc}, {"CloseBox", ClickCloseBox}};
+
+class HelpClosing : public MainWindowWith<Way> {};
+
+TEST_P(HelpClosing, ClosesTheHelpWindowOnly) {
+    HWND help = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
+    ASSERT_TRUE(help) << "no help window";
+    ASSERT_TRUE(GetParam().close(help));
+    EXPECT_TRUE(Gone(help)) << "the help window stayed open";
+    ASSERT_TRUE(app.Drain());
+    EXPECT_EQ(app.FindBox(), nullptr) << "a message box appeared";
+    EXPECT_TRUE(app.Running() && IsWindowEnabled(app.Main()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HelpClosing, testing::ValuesIn(WAYS), CaseName<Way>);
 
 }  // namespace
 }  // namespace e2e

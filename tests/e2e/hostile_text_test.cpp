@@ -2,29 +2,33 @@
 // of other scripts, lone surrogates, control characters, pasted text. Each entry
 // holding it is refused with one warning, the program lives on and nothing in the
 // window changes.
-#include "e2e.h"
 #include "form.h"
 
 namespace e2e {
 namespace {
 
-struct Hostile {
+const char* const ILLEGAL_TEXT = u8"非法数据输入";
+const char* const INPUT_ERROR_TEXT = u8"输入数据错误";
+
+struct HostileInput {
     const char* name;
-    std::wstring text;
+    std::u16string text;
 };
 
-const Hostile kHostile[] = {
-    {"5000 digits", std::wstring(5000, L'9')},
-    {"full-width digits", L"\xFF11\xFF12\xFF10"},
-    {"Arabic-Indic digits", L"\x0661\x0662\x0660"},
-    {"a lone high surrogate after digits", L"12\xD83D"},
-    {"a lone low surrogate before digits", L"\xDE00" L"5"},
-    {"a surrogate pair", L"\xD83D\xDE00"},
-    {"a tab inside digits", L"1\t2"},
-    {"a line break after digits", L"12\r\n"},
-    {"escape and delete", L"\x1B\x7F"},
-    {"a no-break space before digits", L"\x00A0" L"120"},
-    {"a right-to-left mark after digits", L"120\x200F"},
+void PrintTo(const HostileInput& input, std::ostream* out) { *out << input.name; }
+
+const HostileInput HOSTILE_INPUTS[] = {
+    {"FiveThousandDigits", std::u16string(5000, u'9')},
+    {"FullWidthDigits", u"\xFF11\xFF12\xFF10"},
+    {"ArabicIndicDigits", u"\x0661\x0662\x0660"},
+    {"LoneHighSurrogateAfterDigits", u"12\xD83D"},
+    {"LoneLowSurrogateBeforeDigits", u"\xDE00" u"5"},
+    {"SurrogatePair", u"\xD83D\xDE00"},
+    {"TabInsideDigits", u"1\t2"},
+    {"LineBreakAfterDigits", u"12\r\n"},
+    {"EscapeAndDelete", u"\x1B\x7F"},
+    {"NoBreakSpaceBeforeDigits", u"\x00A0" u"120"},
+    {"RightToLeftMarkAfterDigits", u"120\x200F"},
 };
 
 // What differs from illegal warnings, then the blank-entry rule if inputError;
@@ -32,40 +36,41 @@ const Hostile kHostile[] = {
 std::string Mismatch(const std::vector<MessageBoxInfo>& boxes, size_t illegal, bool inputError) {
     if (boxes.size() != illegal + (inputError ? 1 : 0)) return "shown: " + Titles(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const wchar_t* text = i < illegal ? L"非法数据输入" : L"输入数据错误";
+        const char* text = i < illegal ? ILLEGAL_TEXT : INPUT_ERROR_TEXT;
         if (boxes[i].text != text) return "box " + std::to_string(i) + ": " + Describe(boxes[i]);
     }
     return "";
 }
 
+class HostileText : public MainWindowWith<HostileInput> {};
+
 // The same text in all five entries: five warnings, then the rule that one
 // entry must be left blank.
-TEST(Hostile, TextInEveryEntryIsRefusedOncePerEntry) {
-    App app;
-    ASSERT_TRUE(Start(app));
+TEST_P(HostileText, InEveryEntryIsRefusedOncePerEntry) {
     // A first, accepted calculation gives results and history to be kept.
-    Fill(app, kWorkedExample);
+    Fill(app, THRUST_EXAMPLE);
     ASSERT_TRUE(CalculateOk(app));
 
-    for (const Hostile& hostile : kHostile) {
-        SCOPED_TRACE(hostile.name);
-        for (int id : kEntries) app.SetText(id, hostile.text);
-        Snapshot before = Take(app);
-        std::vector<MessageBoxInfo> boxes;
-        ASSERT_TRUE(Calculate(app, &boxes));
-        EXPECT_EQ(Mismatch(boxes, kEntries.size(), true), std::string());
-        EXPECT_EQ(Take(app), before);
-    }
+    for (int id : ENTRY_IDS) app.SetText(id, GetParam().text);
+    Snapshot before = Take(app);
+    std::vector<MessageBoxInfo> boxes;
+    ASSERT_TRUE(Calculate(app, &boxes));
+    EXPECT_EQ(Mismatch(boxes, ENTRY_COUNT, true), "");
+    EXPECT_EQ(Take(app), before);
+
     // Still the same program, calculating as before.
-    Fill(app, kWorkedExample);
+    Fill(app, THRUST_EXAMPLE);
     ASSERT_TRUE(CalculateOk(app));
-    EXPECT_EQ(app.Text(IDC_THRUST), std::wstring(L"816.000000"));
+    EXPECT_EQ(app.Text(IDC_THRUST), "816.000000");
 }
 
-bool PutOnClipboard(const std::wstring& text) {
+INSTANTIATE_TEST_SUITE_P(, HostileText, testing::ValuesIn(HOSTILE_INPUTS),
+                         CaseName<HostileInput>);
+
+bool PutOnClipboard(const std::u16string& text) {
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();
-    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     bool ok = memory != nullptr;
     if (ok) {
@@ -78,30 +83,31 @@ bool PutOnClipboard(const std::wstring& text) {
     return ok;
 }
 
+using Hostile = MainWindow;
+
 // Pasting stops where the entry's width is full, as typing does; what is kept
 // is refused once. (Wine's edit control drops the overflow one character at a
 // time, measuring the line each time: 1000 characters take a second, 5000 half a
 // minute.)
-TEST(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
-    App app;
-    ASSERT_TRUE(Start(app));
+TEST_F(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
     // A first, accepted calculation gives results and history to be kept.
-    Fill(app, kWorkedExample);
+    Fill(app, THRUST_EXAMPLE);
     ASSERT_TRUE(CalculateOk(app));
 
-    const std::wstring pasted = L"\xFF11" + std::wstring(999, L'2');
+    const std::u16string pasted = u"\xFF11" + std::u16string(999, u'2');
     ASSERT_TRUE(PutOnClipboard(pasted)) << "the clipboard could not be set";
-    Fill(app, {kMetric, Blades(2), Cells(3), {L"", L"250", L"8000", L"", L""}});
+    Fill(app, {METRIC, Blades(2), Cells(3), {u"", u"250", u"8000", u"", u""}});
     HWND edit = EditOf(app.Item(IDC_PITCH));
     SendMessageW(edit, WM_PASTE, 0, 0);
-    const std::wstring shown = app.Text(IDC_PITCH);
-    ASSERT_TRUE(!shown.empty() && shown.size() < pasted.size() && pasted.rfind(shown, 0) == 0)
-        << "the entry shows " << ShowWide(shown);
+    const std::string shown = app.Text(IDC_PITCH);
+    ASSERT_TRUE(!shown.empty() && shown.size() < Utf8(pasted).size() &&
+                Utf8(pasted).rfind(shown, 0) == 0)
+        << "the entry shows \"" << shown << "\"";
 
     Snapshot before = Take(app);
     std::vector<MessageBoxInfo> boxes;
     ASSERT_TRUE(Calculate(app, &boxes));
-    EXPECT_EQ(Mismatch(boxes, 1, false), std::string());
+    EXPECT_EQ(Mismatch(boxes, 1, false), "");
     EXPECT_EQ(Take(app), before);
 }
 

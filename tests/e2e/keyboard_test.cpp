@@ -1,6 +1,5 @@
 // Keyboard and focus in the main window: the first focus, the Tab order, Enter
 // in an entry and Esc.
-#include "e2e.h"
 #include "form.h"
 #include "layout.h"
 
@@ -12,7 +11,7 @@ int FocusedControl(const App& app) {
     HWND focus = FocusOf(app.Main());
     if (!focus) return 0;
     HWND parent = GetParent(focus);
-    if (parent != app.Main() && ClassOf(parent) == L"ComboBox") focus = parent;
+    if (parent != app.Main() && ClassOf(parent) == "ComboBox") focus = parent;
     return GetParent(focus) == app.Main() ? IdOf(focus) : 0;
 }
 
@@ -25,9 +24,9 @@ int Tab(const App& app) {
     return FocusedControl(app);
 }
 
-TEST(Keyboard, FocusStartsOnExitAndTabVisitsTheFifteenTabStopsInOrder) {
-    App app;
-    ASSERT_TRUE(Start(app));
+using Keyboard = MainWindow;
+
+TEST_F(Keyboard, FocusStartsOnExitAndTabVisitsTheFifteenTabStopsInOrder) {
     ASSERT_EQ(FocusedControl(app), IDCANCEL) << Describe(FocusOf(app.Main()));
     const std::vector<int>& order = MainTabOrder();
     for (size_t i = 1; i <= order.size(); ++i) {
@@ -37,11 +36,9 @@ TEST(Keyboard, FocusStartsOnExitAndTabVisitsTheFifteenTabStopsInOrder) {
     }
 }
 
-TEST(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
-    App app;
-    ASSERT_TRUE(Start(app));
+TEST_F(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
     // A form that a calculation would change.
-    Fill(app, kWorkedExample);
+    Fill(app, THRUST_EXAMPLE);
     while (FocusedControl(app) != IDC_PITCH) ASSERT_NE(Tab(app), IDCANCEL) << "pitch never got the focus";
     Snapshot before = Take(app);
 
@@ -57,7 +54,7 @@ TEST(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
     PostKey(FocusOf(app.Main()), VK_ESCAPE);
     MessageBoxInfo question;
     ASSERT_TRUE(AnswerBox(app, &question, IDNO));
-    EXPECT_EQ(question.text, std::wstring(L"真的要退出？"));
+    EXPECT_EQ(question.text, u8"真的要退出？");
     EXPECT_EQ(Take(app), before);
 }
 

@@ -2,20 +2,20 @@
 
 namespace e2e {
 
-const wchar_t* ClassName(Kind kind) {
+const char* ClassName(Kind kind) {
     switch (kind) {
         case Kind::PushButton:
         case Kind::GroupBox:
-            return L"Button";
+            return "Button";
         case Kind::Label:
-            return L"Static";
+            return "Static";
         case Kind::SelectionList:
         case Kind::Entry:
-            return L"ComboBox";
+            return "ComboBox";
         case Kind::Result:
-            return L"Edit";
+            return "Edit";
     }
-    return L"";
+    return "";
 }
 
 DWORD KindStyle(Kind kind) {
@@ -38,85 +38,85 @@ DWORD KindStyle(Kind kind) {
 }
 
 namespace {
-constexpr int kNoId = -1;
+constexpr int NO_ID = -1;
 using K = Kind;
 }  // namespace
 
 const DialogLayout& MainDialog() {
     static const DialogLayout layout{
-        IDD_MAIN, L"Kestrova", IDR_MAINMENU,
+        IDD_MAIN, "Kestrova", IDR_MAINMENU,
         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_MODALFRAME | DS_CENTER |
             DS_SETFONT | DS_FIXEDSYS,
-        L"MS Shell Dlg", 8, 400, 0, 1, 238, 183,
+        "MS Shell Dlg", 8, 400, 0, 1, 238, 183,
         {
-            {IDCANCEL, K::PushButton, L"退出", 209, 11, 21, 14},
-            {kNoId, K::Label, L"螺距 (mm/inch)", 12, 16, 50, 8},
-            {kNoId, K::Label, L"直径 (mm/inch)", 12, 37, 50, 8},
-            {IDC_UNIT, K::SelectionList, L"", 164, 15, 36, 33},
-            {kNoId, K::Label, L"单位", 139, 17, 17, 8},
-            {kNoId, K::Label, L"转速 (rpm)", 12, 60, 36, 8},
-            {kNoId, K::Label, L"拉力 (g)", 12, 83, 28, 8},
-            {IDC_CALCULATE, K::PushButton, L"计算", 70, 152, 50, 14},
-            {kNoId, K::Label, L"扭矩 (g/cm)", 12, 131, 40, 8},
-            {kNoId, K::Label, L"滑流速度 (m/s)", 12, 107, 52, 8},
-            {IDC_TORQUE, K::Result, L"", 74, 128, 49, 14},
-            {IDC_BLADES, K::SelectionList, L"", 164, 33, 23, 62},
-            {kNoId, K::Label, L"桨叶数", 138, 35, 25, 8},
-            {kNoId, K::Label, L"需用功率(W)", 159, 119, 45, 8},
-            {IDC_OUTPUT_POWER, K::Result, L"", 157, 99, 49, 14},
-            {kNoId, K::Label, L"输出功率(W)", 158, 87, 45, 8},
-            {IDC_REQUIRED_POWER, K::Result, L"", 157, 130, 49, 14},
-            {IDC_PITCH, K::Entry, L"", 66, 16, 61, 53},
-            {IDC_DIAMETER, K::Entry, L"", 66, 36, 61, 55},
-            {IDC_RPM, K::Entry, L"", 66, 58, 61, 53},
-            {IDC_THRUST, K::Entry, L"", 66, 81, 61, 53},
-            {IDC_SLIPSTREAM, K::Entry, L"", 66, 105, 61, 55},
-            {kNoId, K::Label, L"叶", 193, 35, 9, 8},
-            {IDC_CLEAR_ALL, K::PushButton, L"清空所有", 16, 152, 37, 14},
-            {kNoId, K::GroupBox, L"", 7, 7, 127, 169},
-            {kNoId, K::GroupBox, L"", 133, 7, 72, 42},
-            {kNoId, K::GroupBox, L"", 133, 48, 96, 128},
-            {kNoId, K::Label, L"锂电节数", 164, 57, 33, 8},
-            {IDC_CURRENT, K::Result, L"", 157, 156, 49, 14},
-            {kNoId, K::Label, L"电流", 170, 146, 17, 8},
-            {IDC_CELLS, K::SelectionList, L"", 165, 69, 29, 74},
+            {IDCANCEL, K::PushButton, u8"退出", 209, 11, 21, 14},
+            {NO_ID, K::Label, u8"螺距 (mm/inch)", 12, 16, 50, 8},
+            {NO_ID, K::Label, u8"直径 (mm/inch)", 12, 37, 50, 8},
+            {IDC_UNIT, K::SelectionList, "", 164, 15, 36, 33},
+            {NO_ID, K::Label, u8"单位", 139, 17, 17, 8},
+            {NO_ID, K::Label, u8"转速 (rpm)", 12, 60, 36, 8},
+            {NO_ID, K::Label, u8"拉力 (g)", 12, 83, 28, 8},
+            {IDC_CALCULATE, K::PushButton, u8"计算", 70, 152, 50, 14},
+            {NO_ID, K::Label, u8"扭矩 (g/cm)", 12, 131, 40, 8},
+            {NO_ID, K::Label, u8"滑流速度 (m/s)", 12, 107, 52, 8},
+            {IDC_TORQUE, K::Result, "", 74, 128, 49, 14},
+            {IDC_BLADES, K::SelectionList, "", 164, 33, 23, 62},
+            {NO_ID, K::Label, u8"桨叶数", 138, 35, 25, 8},
+            {NO_ID, K::Label, u8"需用功率(W)", 159, 119, 45, 8},
+            {IDC_OUTPUT_POWER, K::Result, "", 157, 99, 49, 14},
+            {NO_ID, K::Label, u8"输出功率(W)", 158, 87, 45, 8},
+            {IDC_REQUIRED_POWER, K::Result, "", 157, 130, 49, 14},
+            {IDC_PITCH, K::Entry, "", 66, 16, 61, 53},
+            {IDC_DIAMETER, K::Entry, "", 66, 36, 61, 55},
+            {IDC_RPM, K::Entry, "", 66, 58, 61, 53},
+            {IDC_THRUST, K::Entry, "", 66, 81, 61, 53},
+            {IDC_SLIPSTREAM, K::Entry, "", 66, 105, 61, 55},
+            {NO_ID, K::Label, u8"叶", 193, 35, 9, 8},
+            {IDC_CLEAR_ALL, K::PushButton, u8"清空所有", 16, 152, 37, 14},
+            {NO_ID, K::GroupBox, "", 7, 7, 127, 169},
+            {NO_ID, K::GroupBox, "", 133, 7, 72, 42},
+            {NO_ID, K::GroupBox, "", 133, 48, 96, 128},
+            {NO_ID, K::Label, u8"锂电节数", 164, 57, 33, 8},
+            {IDC_CURRENT, K::Result, "", 157, 156, 49, 14},
+            {NO_ID, K::Label, u8"电流", 170, 146, 17, 8},
+            {IDC_CELLS, K::SelectionList, "", 165, 69, 29, 74},
         }};
     return layout;
 }
 
 const DialogLayout& HelpDialog() {
     static const DialogLayout layout{
-        IDD_HELP, L"Help", 0,
+        IDD_HELP, "Help", 0,
         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT | DS_FIXEDSYS,
-        L"MS Shell Dlg", 8, 400, 0, 1, 250, 219,
+        "MS Shell Dlg", 8, 400, 0, 1, 250, 219,
         {
-            {IDCANCEL, K::PushButton, L"返回", 99, 198, 50, 14},
-            {kNoId, K::Label, L"1.螺距、直径、转速、拉力互算：", 7, 6, 189, 11},
-            {kNoId, K::Label, nullptr, 12, 55, 222, 27},
-            {kNoId, K::Label,
-             L"螺距、直径、转速、拉力四个参数中留空的参数即为要计算的参数。填好数据后点击“计算”即可得到结果。",
+            {IDCANCEL, K::PushButton, u8"返回", 99, 198, 50, 14},
+            {NO_ID, K::Label, u8"1.螺距、直径、转速、拉力互算：", 7, 6, 189, 11},
+            {NO_ID, K::Label, nullptr, 12, 55, 222, 27},
+            {NO_ID, K::Label,
+             u8"螺距、直径、转速、拉力四个参数中留空的参数即为要计算的参数。填好数据后点击“计算”即可得到结果。",
              12, 19, 234, 23},
-            {kNoId, K::Label, L"2.螺距、转速、滑流速度互算", 6, 43, 104, 8},
-            {kNoId, K::Label, L"注意：此时直径和拉力必须有且只有一个为空！", 12, 83, 169, 8},
-            {kNoId, K::Label, L"历史数据可在下拉列表中选择使用，方便进行数据对比", 8, 155, 232, 18},
-            {kNoId, K::Label, L"3.不同叶数螺旋桨参数对比：", 6, 99, 104, 8},
-            {kNoId, K::Label,
-             L"先填入参数算出某一桨叶数下的各项参数，然后选择新桨叶数并清空需计算的参数，点击“计算“重新计算。",
+            {NO_ID, K::Label, u8"2.螺距、转速、滑流速度互算", 6, 43, 104, 8},
+            {NO_ID, K::Label, u8"注意：此时直径和拉力必须有且只有一个为空！", 12, 83, 169, 8},
+            {NO_ID, K::Label, u8"历史数据可在下拉列表中选择使用，方便进行数据对比", 8, 155, 232, 18},
+            {NO_ID, K::Label, u8"3.不同叶数螺旋桨参数对比：", 6, 99, 104, 8},
+            {NO_ID, K::Label,
+             u8"先填入参数算出某一桨叶数下的各项参数，然后选择新桨叶数并清空需计算的参数，点击“计算“重新计算。",
              12, 113, 222, 21},
-            {kNoId, K::Label, L"需用功率和电流值随系统效率不同与实际值会有出入", 7, 169, 232, 18},
+            {NO_ID, K::Label, u8"需用功率和电流值随系统效率不同与实际值会有出入", 7, 169, 232, 18},
         }};
     return layout;
 }
 
 const DialogLayout& AboutDialog() {
-    static const DialogLayout layout{IDD_ABOUT, L"关于", 0, WS_CAPTION | DS_CENTER | DS_SETFONT,
-                                 L"宋体", 9, 400, 0, 0, 195, 127,
+    static const DialogLayout layout{IDD_ABOUT, u8"关于", 0, WS_CAPTION | DS_CENTER | DS_SETFONT,
+                                 u8"宋体", 9, 400, 0, 0, 195, 127,
                                  {
-                                     {kNoId, K::Label, nullptr, 67, 48, 61, 8},
-                                     {kNoId, K::Label, nullptr, 18, 90, 161, 8},
-                                     {kNoId, K::Label, L"Kestrova 1.0", 65, 18, 65, 8},
-                                     {kNoId, K::Label, nullptr, 79, 72, 37, 8},
-                                     {kNoId, K::Label, nullptr, 51, 60, 93, 8},
+                                     {NO_ID, K::Label, nullptr, 67, 48, 61, 8},
+                                     {NO_ID, K::Label, nullptr, 18, 90, 161, 8},
+                                     {NO_ID, K::Label, "Kestrova 1.0", 65, 18, 65, 8},
+                                     {NO_ID, K::Label, nullptr, 79, 72, 37, 8},
+                                     {NO_ID, K::Label, nullptr, 51, 60, 93, 8},
                                  }};
     return layout;
 }

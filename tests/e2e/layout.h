@@ -13,23 +13,23 @@ namespace e2e {
 
 enum class Kind { PushButton, Label, SelectionList, Entry, Result, GroupBox };
 
-const wchar_t* ClassName(Kind kind);
+const char* ClassName(Kind kind);
 // Every style bit of a control of this kind, WS_CHILD | WS_VISIBLE included.
 DWORD KindStyle(Kind kind);
 
 struct ControlLayout {
     int id;
     Kind kind;
-    const wchar_t* text;  // nullptr: wording left to the program, but not empty
+    const char* text;  // UTF-8; nullptr: wording left to the program, but not empty
     short x, y, cx, cy;
 };
 
 struct DialogLayout {
     int resourceId;
-    const wchar_t* title;
+    const char* title;
     int menuId;  // 0: no menu
     DWORD style;
-    const wchar_t* font;
+    const char* font;
     WORD pointSize;
     WORD weight;
     BYTE italic;

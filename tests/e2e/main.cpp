@@ -1,5 +1,8 @@
 // Test program entry: GoogleTest's options (--gtest_filter=Group.* and the
 // others), then --exe=PATH of kestrova.exe and --shots=FOLDER for screenshots.
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 
@@ -14,7 +17,6 @@ std::wstring g_shots;
 }  // namespace
 
 const std::wstring& ExePath() { return g_exe; }
-const std::wstring& ShotsDir() { return g_shots; }
 
 bool Screenshot(HWND window, const std::wstring& name) {
     if (g_shots.empty()) return true;
@@ -25,6 +27,8 @@ bool Screenshot(HWND window, const std::wstring& name) {
 }  // namespace e2e
 
 int wmain(int argc, wchar_t** argv) {
+    // Lines end in "\n" alone, as natively: ctest reads the list of tests.
+    _setmode(_fileno(stdout), _O_BINARY);
     testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
@@ -33,7 +37,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (arg.rfind(L"--shots=", 0) == 0) {
             e2e::g_shots = e2e::WindowsPath(arg.substr(8));
         } else {
-            std::fprintf(stderr, "unknown option %s\n", e2e::Narrow(arg).c_str());
+            std::fprintf(stderr, "unknown option %s\n", e2e::Utf8(arg).c_str());
             return 2;
         }
     }

@@ -28,13 +28,18 @@ bool ResourceFile::Get(LPCWSTR type, LPCWSTR name, WORD language, std::vector<BY
 
 namespace {
 
-std::wstring NameOf(LPCWSTR name) {
-    if (IS_INTRESOURCE(name)) return L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name));
-    return name;
+// In a dialog template: a name field holds an ordinal when it starts with this
+// unit, and an extended template's second unit is this signature.
+constexpr WORD ORDINAL_FOLLOWS = 0xFFFF;
+constexpr WORD EXTENDED_SIGNATURE = 0xFFFF;
+
+std::string NameOf(LPCWSTR name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+    return Utf8(name);
 }
 
 BOOL CALLBACK CollectType(HMODULE, LPWSTR type, LONG_PTR param) {
-    reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(NameOf(type));
+    reinterpret_cast<std::vector<std::string>*>(param)->push_back(NameOf(type));
     return TRUE;
 }
 
@@ -62,24 +67,23 @@ public:
         pos_ += sizeof(T);
         return value;
     }
-    std::wstring String() {
-        std::wstring out;
-        for (wchar_t ch; ok_ && (ch = static_cast<wchar_t>(Get<WORD>())) != 0;) out += ch;
-        return out;
+    std::string String() {
+        std::u16string out;
+        for (char16_t unit; ok_ && (unit = Get<char16_t>()) != 0;) out += unit;
+        return Utf8(out);
     }
-    // sz_Or_Ord: empty, an ordinal (0xFFFF then the number) or a string.
-    void NameOrOrdinal(int* ordinal, std::wstring* name) {
+    // sz_Or_Ord: empty, an ordinal (ORDINAL_FOLLOWS then the number) or a string.
+    void NameOrOrdinal(int* ordinal, std::string* name) {
         WORD first = Get<WORD>();
         *ordinal = 0;
         name->clear();
         if (first == 0) return;
-        if (first == 0xFFFF) {
+        if (first == ORDINAL_FOLLOWS) {
             *ordinal = Get<WORD>();
             return;
         }
         *ordinal = -1;
-        name->push_back(static_cast<wchar_t>(first));
-        *name += String();
+        *name = Utf8(std::u16string(1, static_cast<char16_t>(first))) + String();
     }
     void AlignTo(size_t n) { pos_ = (pos_ + n - 1) / n * n; }
     void Skip(size_t n) { pos_ += n; }
@@ -90,16 +94,16 @@ private:
     bool ok_ = true;
 };
 
-std::wstring ControlClass(int ordinal, const std::wstring& name) {
+std::string ControlClass(int ordinal, const std::string& name) {
     switch (ordinal) {
-        case 0x80: return L"Button";
-        case 0x81: return L"Edit";
-        case 0x82: return L"Static";
-        case 0x83: return L"ListBox";
-        case 0x84: return L"ScrollBar";
-        case 0x85: return L"ComboBox";
+        case 0x80: return "Button";
+        case 0x81: return "Edit";
+        case 0x82: return "Static";
+        case 0x83: return "ListBox";
+        case 0x84: return "ScrollBar";
+        case 0x85: return "ComboBox";
         case -1: return name;
-        default: return L"#" + std::to_wstring(ordinal);
+        default: return "#" + std::to_string(ordinal);
     }
 }
 
@@ -118,8 +122,8 @@ bool ParseMenuItems(Reader& reader, std::vector<MenuEntry>* out) {
 
 }  // namespace
 
-std::vector<std::wstring> ResourceFile::Types() const {
-    std::vector<std::wstring> types;
+std::vector<std::string> ResourceFile::Types() const {
+    std::vector<std::string> types;
     EnumResourceTypesW(module_, CollectType, reinterpret_cast<LONG_PTR>(&types));
     return types;
 }
@@ -136,7 +140,7 @@ bool ParseDialog(const std::vector<BYTE>& bytes, DialogTemplate* out, std::strin
     DialogTemplate& d = *out;
     d.version = reader.Get<WORD>();
     d.signature = reader.Get<WORD>();
-    if (d.version != 1 || d.signature != 0xFFFF) {
+    if (d.version != 1 || d.signature != EXTENDED_SIGNATURE) {
         *error = "not an extended dialog template";
         return false;
     }
@@ -148,11 +152,11 @@ bool ParseDialog(const std::vector<BYTE>& bytes, DialogTemplate* out, std::strin
     d.y = reader.Get<short>();
     d.cx = reader.Get<short>();
     d.cy = reader.Get<short>();
-    std::wstring menuName;
+    std::string menuName;
     reader.NameOrOrdinal(&d.menuId, &menuName);
     int classOrdinal = 0;
     reader.NameOrOrdinal(&classOrdinal, &d.className);
-    if (classOrdinal > 0) d.className = L"#" + std::to_wstring(classOrdinal);
+    if (classOrdinal > 0) d.className = "#" + std::to_string(classOrdinal);
     d.title = reader.String();
     if (d.style & (DS_SETFONT | DS_FIXEDSYS)) {
         d.pointSize = reader.Get<WORD>();
@@ -173,7 +177,7 @@ bool ParseDialog(const std::vector<BYTE>& bytes, DialogTemplate* out, std::strin
         c.cy = reader.Get<short>();
         c.id = static_cast<int>(reader.Get<DWORD>());
         int ordinal = 0;
-        std::wstring name;
+        std::string name;
         reader.NameOrOrdinal(&ordinal, &name);
         c.className = ControlClass(ordinal, name);
         int textOrdinal = 0;

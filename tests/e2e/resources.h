@@ -1,11 +1,14 @@
 // Reads the resources of the built program file: the dialog templates, the menu,
-// the icon and the manifest, parsed from their binary formats.
+// the icon and the manifest, parsed from their binary formats. Their UTF-16
+// texts are handed out as UTF-8.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include "driver.h"
 
 namespace e2e {
 
@@ -17,7 +20,7 @@ public:
     // The bytes of one resource, or false if there is none with this language.
     bool Get(LPCWSTR type, LPCWSTR name, WORD language, std::vector<BYTE>* bytes) const;
     // Resource types present (integer types as "#n"), and languages of one resource.
-    std::vector<std::wstring> Types() const;
+    std::vector<std::string> Types() const;
     std::vector<WORD> Languages(LPCWSTR type, LPCWSTR name) const;
 
 private:
@@ -28,8 +31,8 @@ struct TemplateControl {
     DWORD helpId = 0, exStyle = 0, style = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
     int id = 0;
-    std::wstring className;  // ordinals mapped to "Button", "Edit", "Static", ...
-    std::wstring text;
+    std::string className;  // ordinals mapped to "Button", "Edit", "Static", ...
+    std::string text;
     WORD extraBytes = 0;
 };
 
@@ -38,11 +41,11 @@ struct DialogTemplate {
     DWORD helpId = 0, exStyle = 0, style = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
     int menuId = 0;           // ordinal; -1 for a named menu
-    std::wstring className;   // empty: the standard dialog class
-    std::wstring title;
+    std::string className;    // empty: the standard dialog class
+    std::string title;
     WORD pointSize = 0, weight = 0;
     BYTE italic = 0, charset = 0;
-    std::wstring font;
+    std::string font;
     std::vector<TemplateControl> controls;
 };
 // Parses an extended dialog template (DLGTEMPLATEEX).
@@ -51,7 +54,7 @@ bool ParseDialog(const std::vector<BYTE>& bytes, DialogTemplate* out, std::strin
 struct MenuEntry {
     WORD flags = 0;
     WORD id = 0;  // 0 for a pop-up
-    std::wstring text;
+    std::string text;
     std::vector<MenuEntry> items;
 };
 // Parses a standard menu template (MENUITEMTEMPLATEHEADER version 0).

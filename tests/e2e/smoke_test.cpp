@@ -1,26 +1,24 @@
 // The program starts with its fixed lists filled and nothing selected, and ends
 // with exit code 0 after the exit question is answered Yes.
-#include "e2e.h"
+#include "form.h"
 
 namespace e2e {
 namespace {
 
-using Items = std::vector<std::wstring>;
+using Items = std::vector<std::string>;
+using Smoke = MainWindow;
 
-TEST(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
-    App app;
-    ASSERT_TRUE(Start(app));
-
-    EXPECT_EQ(app.Items(IDC_UNIT), (Items{L"公制", L"英制"}));
-    EXPECT_EQ(app.Items(IDC_BLADES), (Items{L"2", L"3", L"4"}));
-    EXPECT_EQ(app.Items(IDC_CELLS), (Items{L"1", L"2", L"3", L"4", L"5", L"6"}));
-    for (int id : {IDC_UNIT, IDC_BLADES, IDC_CELLS}) EXPECT_EQ(app.Selected(id), -1) << "list " << id;
+TEST_F(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
+    EXPECT_EQ(app.Items(IDC_UNIT), (Items{u8"公制", u8"英制"}));
+    EXPECT_EQ(app.Items(IDC_BLADES), (Items{"2", "3", "4"}));
+    EXPECT_EQ(app.Items(IDC_CELLS), (Items{"1", "2", "3", "4", "5", "6"}));
+    for (int id : {IDC_UNIT, IDC_BLADES, IDC_CELLS}) EXPECT_EQ(app.Selected(id), LIST_NONE) << "list " << id;
 
     PostMessageW(app.Main(), WM_CLOSE, 0, 0);
     MessageBoxInfo box;
     ASSERT_TRUE(AnswerBox(app, &box, IDYES));
-    EXPECT_EQ(box.title, L"Warnning") << Describe(box);
-    EXPECT_EQ(box.text, L"真的要退出？") << Describe(box);
+    EXPECT_EQ(box.title, "Warnning") << Describe(box);
+    EXPECT_EQ(box.text, u8"真的要退出？") << Describe(box);
 
     DWORD code = 1234;
     ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after Yes";

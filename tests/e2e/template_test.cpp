@@ -13,11 +13,13 @@
 namespace e2e {
 namespace {
 
-constexpr WORD kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);  // 2052
-constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);        // 1033
+constexpr WORD CHINESE = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);  // 2052
+constexpr WORD ENGLISH_US = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);       // 1033
 
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& ch : text) ch = static_cast<wchar_t>(std::towlower(ch));
+// Class names, which the window system compares without case (ASCII).
+std::string Lower(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     return text;
 }
 
@@ -27,20 +29,30 @@ std::string Hex(DWORD value) {
     return buffer;
 }
 
-testing::AssertionResult Open(ResourceFile& file) {
-    std::string error;
-    if (file.Open(ExePath(), &error)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << error;
+// The resources of the program file under test, opened for each test.
+class Template : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(file.Open(ExePath(), &error)) << error;
+    }
+
+    ResourceFile file;
+};
+
+// An integer resource type as ResourceFile::Types names it.
+std::string TypeName(LPCWSTR type) {
+    return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(type));
 }
 
-TEST(Template, ResourceKindsAndLanguages) {
-    ResourceFile file;
-    ASSERT_TRUE(Open(file));
-    std::vector<std::wstring> types = file.Types();
+TEST_F(Template, ResourceKindsAndLanguages) {
+    std::vector<std::string> types = file.Types();
     std::sort(types.begin(), types.end());
-    // RT_ICON 3, RT_MENU 4, RT_DIALOG 5, RT_GROUP_ICON 14, RT_MANIFEST 24: no string
-    // table, accelerators or version resource.
-    EXPECT_EQ(types, (std::vector<std::wstring>{L"#14", L"#24", L"#3", L"#4", L"#5"}));
+    // No string table, accelerators or version resource.
+    std::vector<std::string> expected{TypeName(RT_ICON), TypeName(RT_MENU), TypeName(RT_DIALOG),
+                                      TypeName(RT_GROUP_ICON), TypeName(RT_MANIFEST)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(types, expected);
 
     const std::pair<LPCWSTR, int> chinese[] = {{RT_DIALOG, IDD_MAIN},
                                                {RT_DIALOG, IDD_ABOUT},
@@ -50,62 +62,69 @@ TEST(Template, ResourceKindsAndLanguages) {
     for (const auto& [type, id] : chinese) {
         SCOPED_TRACE("type " + std::to_string(reinterpret_cast<ULONG_PTR>(type)) + " id " +
                      std::to_string(id));
-        EXPECT_EQ(file.Languages(type, MAKEINTRESOURCEW(id)), std::vector<WORD>{kChinese});
+        EXPECT_EQ(file.Languages(type, MAKEINTRESOURCEW(id)), std::vector<WORD>{CHINESE});
     }
-    EXPECT_EQ(file.Languages(RT_MANIFEST, MAKEINTRESOURCEW(1)), std::vector<WORD>{kEnglishUs});
+    EXPECT_EQ(file.Languages(RT_MANIFEST, MAKEINTRESOURCEW(1)), std::vector<WORD>{ENGLISH_US});
 }
 
-TEST(Template, DialogTemplatesAsBuilt) {
-    ResourceFile file;
-    ASSERT_TRUE(Open(file));
-    for (const DialogLayout* layout : {&MainDialog(), &HelpDialog(), &AboutDialog()}) {
-        SCOPED_TRACE(L"dialog " + std::wstring(layout->title));
-        std::vector<BYTE> bytes;
-        ASSERT_TRUE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(layout->resourceId), kChinese, &bytes))
-            << "no dialog " << layout->resourceId << " in language 2052";
-        DialogTemplate d;
-        std::string error;
-        ASSERT_TRUE(ParseDialog(bytes, &d, &error)) << error;
+struct DialogCase {
+    const char* name;
+    const DialogLayout& (*layout)();
+};
 
-        EXPECT_EQ(d.helpId, 0ul);
-        EXPECT_EQ(d.exStyle, 0ul);
-        EXPECT_EQ(Hex(d.style), Hex(layout->style));
-        EXPECT_TRUE(d.x == 0 && d.y == 0) << d.x << "," << d.y;
-        EXPECT_TRUE(d.cx == layout->cx && d.cy == layout->cy) << d.cx << " x " << d.cy;
-        EXPECT_EQ(d.menuId, layout->menuId);
-        EXPECT_EQ(d.className, std::wstring());
-        EXPECT_EQ(d.title, std::wstring(layout->title));
-        EXPECT_EQ(d.font, std::wstring(layout->font));
-        EXPECT_EQ(d.pointSize, layout->pointSize);
-        EXPECT_EQ(d.weight, layout->weight);
-        EXPECT_EQ(d.italic, layout->italic);
-        EXPECT_EQ(d.charset, layout->charset);
+void PrintTo(const DialogCase& dialog, std::ostream* out) { *out << dialog.name; }
 
-        ASSERT_EQ(d.controls.size(), layout->controls.size());
-        for (size_t i = 0; i < layout->controls.size(); ++i) {
-            const ControlLayout& want = layout->controls[i];
-            const TemplateControl& got = d.controls[i];
-            SCOPED_TRACE("control #" + std::to_string(i + 1));
-            EXPECT_EQ(got.id, want.id);
-            EXPECT_EQ(Lower(got.className), Lower(ClassName(want.kind)));
-            if (want.text)
-                EXPECT_EQ(got.text, std::wstring(want.text));
-            else
-                EXPECT_FALSE(got.text.empty());
-            EXPECT_EQ(Hex(got.style), Hex(KindStyle(want.kind)));
-            EXPECT_EQ(got.exStyle, 0ul);
-            EXPECT_EQ(got.helpId, 0ul);
-            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.cx == want.cx && got.cy == want.cy)
-                << got.x << ", " << got.y << ", " << got.cx << ", " << got.cy;
-        }
-    }
-}
+const DialogCase DIALOGS[] = {{"Main", MainDialog}, {"Help", HelpDialog}, {"About", AboutDialog}};
 
-TEST(Template, MenuAsBuilt) {
-    ResourceFile file;
-    ASSERT_TRUE(Open(file));
+class DialogResource : public Template, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DialogResource, AsBuilt) {
+    const DialogLayout* layout = &GetParam().layout();
     std::vector<BYTE> bytes;
-    ASSERT_TRUE(file.Get(RT_MENU, MAKEINTRESOURCEW(IDR_MAINMENU), kChinese, &bytes));
+    ASSERT_TRUE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(layout->resourceId), CHINESE, &bytes))
+        << "no dialog " << layout->resourceId << " in language " << CHINESE;
+    DialogTemplate d;
+    std::string error;
+    ASSERT_TRUE(ParseDialog(bytes, &d, &error)) << error;
+
+    EXPECT_EQ(d.helpId, 0ul);
+    EXPECT_EQ(d.exStyle, 0ul);
+    EXPECT_EQ(Hex(d.style), Hex(layout->style));
+    EXPECT_TRUE(d.x == 0 && d.y == 0) << d.x << "," << d.y;
+    EXPECT_TRUE(d.cx == layout->cx && d.cy == layout->cy) << d.cx << " x " << d.cy;
+    EXPECT_EQ(d.menuId, layout->menuId);
+    EXPECT_EQ(d.className, "");
+    EXPECT_EQ(d.title, layout->title);
+    EXPECT_EQ(d.font, layout->font);
+    EXPECT_EQ(d.pointSize, layout->pointSize);
+    EXPECT_EQ(d.weight, layout->weight);
+    EXPECT_EQ(d.italic, layout->italic);
+    EXPECT_EQ(d.charset, layout->charset);
+
+    ASSERT_EQ(d.controls.size(), layout->controls.size());
+    for (size_t i = 0; i < layout->controls.size(); ++i) {
+        const ControlLayout& want = layout->controls[i];
+        const TemplateControl& got = d.controls[i];
+        SCOPED_TRACE("control #" + std::to_string(i + 1));
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(Lower(got.className), Lower(ClassName(want.kind)));
+        if (want.text)
+            EXPECT_EQ(got.text, want.text);
+        else
+            EXPECT_FALSE(got.text.empty());
+        EXPECT_EQ(Hex(got.style), Hex(KindStyle(want.kind)));
+        EXPECT_EQ(got.exStyle, 0ul);
+        EXPECT_EQ(got.helpId, 0ul);
+        EXPECT_TRUE(got.x == want.x && got.y == want.y && got.cx == want.cx && got.cy == want.cy)
+            << got.x << ", " << got.y << ", " << got.cx << ", " << got.cy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DialogResource, testing::ValuesIn(DIALOGS), CaseName<DialogCase>);
+
+TEST_F(Template, MenuAsBuilt) {
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(file.Get(RT_MENU, MAKEINTRESOURCEW(IDR_MAINMENU), CHINESE, &bytes));
     std::vector<MenuEntry> bar;
     std::string error;
     ASSERT_TRUE(ParseMenu(bytes, &bar, &error)) << error;
@@ -113,16 +132,16 @@ TEST(Template, MenuAsBuilt) {
     // nothing else: enabled text items without separators or check marks.
     ASSERT_EQ(bar.size(), 2u);
     EXPECT_EQ(bar[0].flags, WORD(MF_POPUP));
-    EXPECT_EQ(bar[0].text, std::wstring(L"菜单"));
+    EXPECT_EQ(bar[0].text, u8"菜单");
     ASSERT_EQ(bar[0].items.size(), 2u);
     EXPECT_EQ(bar[0].items[0].flags, WORD(0));
-    EXPECT_EQ(bar[0].items[0].text, std::wstring(L"帮助"));
+    EXPECT_EQ(bar[0].items[0].text, u8"帮助");
     EXPECT_EQ(bar[0].items[0].id, WORD(ID_MENU_HELP));
     EXPECT_EQ(bar[0].items[1].flags, WORD(MF_END));
-    EXPECT_EQ(bar[0].items[1].text, std::wstring(L"退出"));
+    EXPECT_EQ(bar[0].items[1].text, u8"退出");
     EXPECT_EQ(bar[0].items[1].id, WORD(ID_MENU_EXIT));
     EXPECT_EQ(bar[1].flags, WORD(MF_END));
-    EXPECT_EQ(bar[1].text, std::wstring(L"关于"));
+    EXPECT_EQ(bar[1].text, u8"关于");
     EXPECT_EQ(bar[1].id, WORD(ID_MENU_ABOUT));
 }
 
@@ -135,11 +154,9 @@ struct GroupIconEntry {
 };
 #pragma pack(pop)
 
-TEST(Template, IconIs32By32In16Colours) {
-    ResourceFile file;
-    ASSERT_TRUE(Open(file));
+TEST_F(Template, IconIs32By32In16Colours) {
     std::vector<BYTE> group;
-    ASSERT_TRUE(file.Get(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_MAIN), kChinese, &group));
+    ASSERT_TRUE(file.Get(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_MAIN), CHINESE, &group));
     ASSERT_TRUE(group.size() >= 6 + sizeof(GroupIconEntry)) << group.size() << " bytes";
     const WORD* header = reinterpret_cast<const WORD*>(group.data());
     EXPECT_EQ(header[1], WORD(1)) << "resource type (1 = icon)";
@@ -151,7 +168,7 @@ TEST(Template, IconIs32By32In16Colours) {
     EXPECT_EQ(entry.bitCount, WORD(4));
 
     std::vector<BYTE> image;
-    ASSERT_TRUE(file.Get(RT_ICON, MAKEINTRESOURCEW(entry.id), kChinese, &image))
+    ASSERT_TRUE(file.Get(RT_ICON, MAKEINTRESOURCEW(entry.id), CHINESE, &image))
         << "icon image " << entry.id;
     BITMAPINFOHEADER bih;
     ASSERT_TRUE(image.size() >= sizeof bih);
@@ -204,11 +221,9 @@ TEST(Template, IconIs32By32In16Colours) {
     EXPECT_TRUE(redHub) << "no red hub in the middle";
 }
 
-TEST(Template, ManifestAsksOnlyForAsInvoker) {
-    ResourceFile file;
-    ASSERT_TRUE(Open(file));
+TEST_F(Template, ManifestAsksOnlyForAsInvoker) {
     std::vector<BYTE> bytes;
-    ASSERT_TRUE(file.Get(RT_MANIFEST, MAKEINTRESOURCEW(1), kEnglishUs, &bytes));
+    ASSERT_TRUE(file.Get(RT_MANIFEST, MAKEINTRESOURCEW(1), ENGLISH_US, &bytes));
     std::string text(bytes.begin(), bytes.end());
     auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
     EXPECT_TRUE(has("<trustInfo")) << text;
@@ -233,7 +248,8 @@ SIZE BaseUnits(const DialogLayout& layout) {
     HDC dc = GetDC(nullptr);
     int pixels = MulDiv(layout.pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72);
     HFONT font = CreateFontW(-pixels, 0, 0, 0, layout.weight, layout.italic, FALSE, FALSE,
-                             DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE, layout.font);
+                             DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, FF_DONTCARE,
+                             Utf16(layout.font).c_str());
     HGDIOBJ old = SelectObject(dc, font);
     const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE extent{};
@@ -249,9 +265,9 @@ SIZE BaseUnits(const DialogLayout& layout) {
 // Compares a live dialog with its table: title, size, and every child window in
 // creation order (class, identifier, text, style, position and size in pixels).
 void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
-    SCOPED_TRACE(L"live window " + std::wstring(layout.title));
-    EXPECT_EQ(TextOf(dialog), std::wstring(layout.title));
-    EXPECT_EQ(ClassOf(dialog), std::wstring(L"#32770"));
+    SCOPED_TRACE(std::string("live window ") + layout.title);
+    EXPECT_EQ(TextOf(dialog), layout.title);
+    EXPECT_EQ(ClassOf(dialog), "#32770");
     EXPECT_EQ(GetMenu(dialog) != nullptr, layout.menuId != 0);
 
     SIZE base = BaseUnits(layout);
@@ -272,7 +288,7 @@ void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
         EXPECT_EQ(Lower(ClassOf(child)), Lower(ClassName(want.kind)));
         EXPECT_EQ(static_cast<int>(GetWindowLongPtrW(child, GWLP_ID)), want.id);
         if (want.text)
-            EXPECT_EQ(TextOf(child), std::wstring(want.text));
+            EXPECT_EQ(TextOf(child), want.text);
         else
             EXPECT_FALSE(TextOf(child).empty());
         // The window styles as created; the dialog manager itself moves the
@@ -286,7 +302,7 @@ void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
             expected &= ~DWORD(WS_BORDER);
             EXPECT_TRUE(ExStyleOf(child) & WS_EX_CLIENTEDGE) << "ex style " << Hex(ExStyleOf(child));
         }
-        if (ClassName(want.kind) == std::wstring(L"ComboBox")) {
+        if (ClassName(want.kind) == std::string("ComboBox")) {
             // A combo box hands WS_VSCROLL on to its drop-down list, which shows
             // a scroll bar only when its items need one; the bit is checked in
             // the template.
@@ -300,7 +316,7 @@ void CheckLiveDialog(HWND dialog, const DialogLayout& layout) {
             << "left " << r.left << " top " << r.top << " width " << r.right - r.left;
         // A combo box window is as high as its edit field; the template height
         // includes the dropped-down list.
-        if (ClassName(want.kind) != std::wstring(L"ComboBox")) {
+        if (ClassName(want.kind) != std::string("ComboBox")) {
             EXPECT_EQ(r.bottom - r.top, py(want.cy));
         }
     }
@@ -327,9 +343,9 @@ void CheckStyle(HWND window, std::initializer_list<DWORD> has, std::initializer_
         EXPECT_FALSE(style & bit) << "style " << Hex(style) << " has " << Hex(bit);
 }
 
-TEST(Template, MainWindowAsCreated) {
-    App app;
-    ASSERT_TRUE(Start(app));
+using TemplateWindow = MainWindow;
+
+TEST_F(TemplateWindow, MainAsCreated) {
     HWND main = app.Main();
     CheckLiveDialog(main, MainDialog());
     CheckCentred(main);
@@ -339,10 +355,8 @@ TEST(Template, MainWindowAsCreated) {
     EXPECT_EQ(GetWindow(main, GW_OWNER), nullptr);
 }
 
-TEST(Template, HelpWindowAsCreated) {
-    App app;
-    ASSERT_TRUE(Start(app));
-    HWND help = app.PostCommandOpening(ID_MENU_HELP, L"Help");
+TEST_F(TemplateWindow, HelpAsCreated) {
+    HWND help = app.PostCommandOpening(ID_MENU_HELP, HelpDialog().title);
     ASSERT_TRUE(help) << "no help window";
     CheckLiveDialog(help, HelpDialog());
     CheckCentred(help);
@@ -352,10 +366,8 @@ TEST(Template, HelpWindowAsCreated) {
     EXPECT_EQ(GetWindow(help, GW_OWNER), nullptr) << "the help window has an owner";
 }
 
-TEST(Template, AboutWindowAsCreated) {
-    App app;
-    ASSERT_TRUE(Start(app));
-    HWND about = app.PostCommandOpening(ID_MENU_ABOUT, L"关于");
+TEST_F(TemplateWindow, AboutAsCreated) {
+    HWND about = app.PostCommandOpening(ID_MENU_ABOUT, AboutDialog().title);
     ASSERT_TRUE(about) << "no about window";
     CheckLiveDialog(about, AboutDialog());
     CheckCentred(about);

@@ -18,29 +18,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "calculate.h"
+#include "calculator_form.h"
 #include "driver.h"
 #include "memory_form.h"
 #include "resource.h"
+#include "worked_examples.h"
 
 namespace {
 
-constexpr std::array<int, 5> kEntries{IDC_PITCH, IDC_DIAMETER, IDC_RPM, IDC_THRUST,
-                                      IDC_SLIPSTREAM};
-constexpr std::array<int, 4> kResults{IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER,
-                                      IDC_CURRENT};
-const char* const kEntryNames[] = {"pitch", "diameter", "rpm", "thrust", "slipstream"};
+constexpr size_t ENTRY_COUNT = std::size(ENTRY_IDS);
+const char* const ENTRY_NAMES[ENTRY_COUNT] = {"pitch", "diameter", "rpm", "thrust", "slipstream"};
 
 // Blank patterns as bit masks over the entries in reading order.
-constexpr int kPitch = 16, kDiameter = 8, kRpm = 4, kThrust = 2, kSlip = 1;
+constexpr int PITCH = 16, DIAMETER = 8, RPM = 4, THRUST = 2, SLIPSTREAM = 1;
 // The ten patterns the calculator solves.
-constexpr int kSolvable[] = {kThrust,        kThrust | kSlip,   kRpm,
-                             kRpm | kSlip,   kRpm | kThrust,    kDiameter,
-                             kDiameter | kSlip, kPitch,         kPitch | kSlip,
-                             kPitch | kThrust};
+constexpr int SOLVABLE[] = {THRUST,       THRUST | SLIPSTREAM,   RPM,
+                            RPM | SLIPSTREAM, RPM | THRUST,        DIAMETER,
+                            DIAMETER | SLIPSTREAM, PITCH,         PITCH | SLIPSTREAM,
+                            PITCH | THRUST};
 
 // ---- Options ---------------------------------------------------------------
 
@@ -155,9 +155,9 @@ Step MakeStep(Rng& rng, const Step& previous, int index) {
     const int roll = rng.Below(100);
     const bool badText = roll >= 76 && (roll < 86 || roll >= 94);
     const bool badBlanks = roll >= 86;
-    int blanks = kSolvable[rng.Below(10)];
-    while (badBlanks && std::find(std::begin(kSolvable), std::end(kSolvable), blanks) !=
-                            std::end(kSolvable))
+    int blanks = SOLVABLE[rng.Below(10)];
+    while (badBlanks && std::find(std::begin(SOLVABLE), std::end(SOLVABLE), blanks) !=
+                            std::end(SOLVABLE))
         blanks = rng.Below(32);
     step.kind = badText ? (badBlanks ? "blanks and text refused" : "text refused")
                         : (badBlanks ? "blanks refused" : "solved");
@@ -187,7 +187,7 @@ std::string Describe(const Step& step) {
     std::string out = "unit " + std::to_string(step.unit) + " blades " +
                       std::to_string(step.blades) + " cells " + std::to_string(step.cells);
     for (int i = 0; i < 5; ++i)
-        out += std::string(" ") + kEntryNames[i] + " \"" + e2e::Narrow(step.entries[i]) + "\"";
+        out += std::string(" ") + ENTRY_NAMES[i] + " \"" + e2e::Utf8(step.entries[i]) + "\"";
     return out + " (" + step.kind + ")";
 }
 
@@ -195,9 +195,6 @@ std::string Describe(const Step& step) {
 
 std::u16string U16(const std::wstring& text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.c_str()), text.size());
-}
-std::wstring Wide(const std::u16string& text) {
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.c_str()), text.size());
 }
 
 int ListCount(const e2e::App& app, int id) {
@@ -207,14 +204,14 @@ int ListCount(const e2e::App& app, int id) {
 }
 
 struct Box {
-    std::wstring text, title;
+    std::string text, title;  // UTF-8
     bool operator==(const Box& other) const { return text == other.text && title == other.title; }
 };
 
 std::string Show(const std::vector<Box>& boxes) {
     std::string out;
     for (const Box& box : boxes)
-        out += " [" + e2e::Narrow(box.title) + ": " + e2e::Narrow(box.text) + "]";
+        out += " [" + box.title + ": " + box.text + "]";
     return out.empty() ? " none" : out;
 }
 
@@ -259,7 +256,7 @@ Sample Measure(const e2e::App& app, int step) {
     if (GetProcessHandleCount(app.Process(), &handles) && handles > 0)
         sample.handles = static_cast<long>(handles);
     sample.windows = CountWindows(app.Pid());
-    for (size_t i = 0; i < kEntries.size(); ++i) sample.lists[i] = ListCount(app, kEntries[i]);
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) sample.lists[i] = ListCount(app, ENTRY_IDS[i]);
     return sample;
 }
 
@@ -332,7 +329,7 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
     bool ok = app_.Click(IDC_CALCULATE, &infos, &error);
     for (const e2e::MessageBoxInfo& info : infos) {
         seen->push_back({info.text, info.title});
-        if (info.buttons != std::vector<int>{IDOK} || info.icon != L"warning" ||
+        if (info.buttons != std::vector<int>{IDOK} || info.icon != "warning" ||
             info.owner != app_.Main())
             return Fail("box not an owned OK box with the warning icon: " + e2e::Describe(info));
     }
@@ -343,42 +340,42 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
 bool Soak::CompareStep(const std::vector<Box>& expected, const std::vector<Box>& seen) {
     if (seen != expected)
         return Fail("message boxes:" + Show(seen) + ", expected" + Show(expected));
-    for (size_t i = 0; i < kEntries.size(); ++i) {
-        std::wstring real = app_.Text(kEntries[i]);
-        std::wstring core = Wide(memory_.Text(kEntries[i]));
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) {
+        std::string real = app_.Text(ENTRY_IDS[i]);
+        std::string core = e2e::Utf8(memory_.Text(ENTRY_IDS[i]));
         if (real != core)
-            return Fail(std::string(kEntryNames[i]) + " entry shows \"" + e2e::Narrow(real) +
-                        "\", the core \"" + e2e::Narrow(core) + "\"");
+            return Fail(std::string(ENTRY_NAMES[i]) + " entry shows \"" + real +
+                        "\", the core \"" + core + "\"");
     }
-    for (int id : kResults) {
-        std::wstring real = app_.Text(id);
-        std::wstring core = Wide(memory_.Text(id));
+    for (int id : RESULT_IDS) {
+        std::string real = app_.Text(id);
+        std::string core = e2e::Utf8(memory_.Text(id));
         if (real != core)
-            return Fail("result " + std::to_string(id) + " shows \"" + e2e::Narrow(real) +
-                        "\", the core \"" + e2e::Narrow(core) + "\"");
+            return Fail("result " + std::to_string(id) + " shows \"" + real + "\", the core \"" +
+                        core + "\"");
     }
-    for (size_t i = 0; i < kEntries.size(); ++i) {
-        int real = ListCount(app_, kEntries[i]);
-        int core = static_cast<int>(memory_.Items(kEntries[i]).size());
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) {
+        int real = ListCount(app_, ENTRY_IDS[i]);
+        int core = static_cast<int>(memory_.Items(ENTRY_IDS[i]).size());
         if (real != core)
-            return Fail(std::string(kEntryNames[i]) + " list holds " + std::to_string(real) +
+            return Fail(std::string(ENTRY_NAMES[i]) + " list holds " + std::to_string(real) +
                         " items, the core's " + std::to_string(core));
     }
     return true;
 }
 
 bool Soak::CompareLists() {
-    for (size_t i = 0; i < kEntries.size(); ++i) {
-        std::vector<std::wstring> real = app_.Items(kEntries[i]);
-        const std::vector<std::u16string>& core = memory_.Items(kEntries[i]);
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) {
+        std::vector<std::string> real = app_.Items(ENTRY_IDS[i]);
+        const std::vector<std::u16string>& core = memory_.Items(ENTRY_IDS[i]);
         size_t n = std::min(real.size(), core.size());
         for (size_t k = 0; k < n; ++k)
-            if (real[k] != Wide(core[k]))
-                return Fail(std::string(kEntryNames[i]) + " list item " + std::to_string(k) +
-                            " is \"" + e2e::Narrow(real[k]) + "\", the core's \"" +
-                            e2e::Narrow(Wide(core[k])) + "\"");
+            if (real[k] != e2e::Utf8(core[k]))
+                return Fail(std::string(ENTRY_NAMES[i]) + " list item " + std::to_string(k) +
+                            " is \"" + real[k] + "\", the core's \"" + e2e::Utf8(core[k]) +
+                            "\"");
         if (real.size() != core.size())
-            return Fail(std::string(kEntryNames[i]) + " list holds " +
+            return Fail(std::string(ENTRY_NAMES[i]) + " list holds " +
                         std::to_string(real.size()) + " items, the core's " +
                         std::to_string(core.size()));
     }
@@ -398,12 +395,13 @@ bool Soak::DoStep() {
     memory_.Select(IDC_UNIT, step_.unit);
     memory_.Select(IDC_BLADES, step_.blades);
     memory_.Select(IDC_CELLS, step_.cells);
-    for (size_t i = 0; i < kEntries.size(); ++i) memory_.Type(kEntries[i], U16(step_.entries[i]));
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) memory_.Type(ENTRY_IDS[i], U16(step_.entries[i]));
     size_t before = memory_.messages.size();
     bool solved = Calculate(memory_);
     std::vector<Box> expected;
     for (size_t m = before; m < memory_.messages.size(); ++m)
-        expected.push_back({Wide(memory_.messages[m].text), Wide(memory_.messages[m].title)});
+        expected.push_back(
+            {e2e::Utf8(memory_.messages[m].text), e2e::Utf8(memory_.messages[m].title)});
 
     // The same on the window.
     const std::array<int, 3> lists{IDC_UNIT, IDC_BLADES, IDC_CELLS};
@@ -412,7 +410,7 @@ bool Soak::DoStep() {
     for (size_t k = 0; k < lists.size(); ++k)
         if (stepIndex_ == 0 || wanted[k] != now[k]) app_.Pick(lists[k], wanted[k]);
     shown_ = step_;
-    for (size_t i = 0; i < kEntries.size(); ++i) app_.SetText(kEntries[i], step_.entries[i]);
+    for (size_t i = 0; i < ENTRY_COUNT; ++i) app_.SetText(ENTRY_IDS[i], U16(step_.entries[i]));
     std::vector<Box> seen;
     double ms = -1;
     if (!Press(expected, &seen, &ms)) return false;
@@ -562,7 +560,7 @@ int Soak::Run() {
         return 1;
     }
     DWORD exitCode = 1;
-    if (closing.size() != 1 || closing[0].text != L"真的要退出？" || !app_.WaitExit(&exitCode) ||
+    if (closing.size() != 1 || closing[0].text != u8"真的要退出？" || !app_.WaitExit(&exitCode) ||
         exitCode != 0) {
         std::printf("FAILED: closing asked %zu questions, exit code %lu\n", closing.size(),
                     exitCode);

@@ -1,10 +1,13 @@
-// The worked calculations of the unit tests, shared with the cross-build check
-// (tests/crosscheck), which runs their inputs through every build of the core.
+// The worked calculations: the unit tests run them on the core, the end-to-end
+// tests through the window, and the cross-build check (tests/crosscheck) through
+// every build of the core.
 #pragma once
 
 #include <array>
+#include <ostream>
 
 #include "form_ops.h"
+#include "resource.h"
 
 constexpr int METRIC = 0;
 constexpr int IMPERIAL = 1;
@@ -16,6 +19,7 @@ constexpr int Cells(int count) { return count - 1; }
 
 using EntryTexts = std::array<const char16_t*, 5>;   // pitch, diameter, rpm, thrust, slipstream
 using ResultTexts = std::array<const char16_t*, 4>;  // torque, output, required power, current
+constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
 
 struct WorkedCase {
     const char* name;
@@ -24,6 +28,9 @@ struct WorkedCase {
     EntryTexts entries;     // every entry's text afterwards
     ResultTexts results;    // nullptr: not part of this example
 };
+
+// Names the case in GoogleTest's messages; found by argument-dependent lookup.
+inline void PrintTo(const WorkedCase& example, std::ostream* out) { *out << example.name; }
 
 // Pitch 120 mm, diameter 250 mm at 8000 rpm: the power chain of every case that
 // ends with these three values.

@@ -8,12 +8,7 @@
 #include "memory_form.h"
 #include "worked_examples.h"
 
-// Found by argument-dependent lookup, so in the namespace of WorkedCase.
-void PrintTo(const WorkedCase& c, std::ostream* os) { *os << c.name; }
-
 namespace {
-
-constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
 
 MemoryForm FormWith(int unit, int blades, int cells, const EntryTexts& typed) {
     MemoryForm form;

@@ -1,0 +1,17 @@
+// The unit tests' entry: GoogleTest's own, with standard output in binary mode on
+// Windows, so that the list of tests ends its lines in "\n" under Wine as it does
+// natively (ctest learns the tests from it).
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
