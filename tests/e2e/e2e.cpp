@@ -6,6 +6,26 @@ using testing::AssertionFailure;
 using testing::AssertionResult;
 using testing::AssertionSuccess;
 
+namespace {
+
+std::wstring g_exe;
+std::wstring g_shots;
+
+}  // namespace
+
+void UseProgram(const std::wstring& exe, const std::wstring& shotsFolder) {
+    g_exe = exe;
+    g_shots = shotsFolder;
+}
+
+const std::wstring& ExePath() { return g_exe; }
+
+bool Screenshot(HWND window, const std::wstring& name) {
+    if (g_shots.empty()) return true;
+    RepaintNow(window);
+    return SaveWindowBmp(window, g_shots + L"\\" + name + L".bmp");
+}
+
 AssertionResult Start(App& app) {
     std::string error;
     if (app.Launch(ExePath(), &error)) return AssertionSuccess();

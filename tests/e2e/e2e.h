@@ -14,6 +14,9 @@
 
 namespace e2e {
 
+// The kestrova.exe under test and the folder for screenshots (empty: none), as
+// the command line gives them.
+void UseProgram(const std::wstring& exe, const std::wstring& shotsFolder);
 const std::wstring& ExePath();
 
 // Saves a picture of a window as NAME.bmp in the screenshot folder, if one was given.

@@ -8,45 +8,30 @@
 
 #include "e2e.h"
 
-namespace e2e {
-namespace {
-
-std::wstring g_exe;
-std::wstring g_shots;
-
-}  // namespace
-
-const std::wstring& ExePath() { return g_exe; }
-
-bool Screenshot(HWND window, const std::wstring& name) {
-    if (g_shots.empty()) return true;
-    RepaintNow(window);
-    return SaveWindowBmp(window, g_shots + L"\\" + name + L".bmp");
-}
-
-}  // namespace e2e
-
 int wmain(int argc, wchar_t** argv) {
     // Lines end in "\n" alone, as natively: ctest reads the list of tests.
     _setmode(_fileno(stdout), _O_BINARY);
     testing::InitGoogleTest(&argc, argv);
+    std::wstring exe;
+    std::wstring shots;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
         if (arg.rfind(L"--exe=", 0) == 0) {
-            e2e::g_exe = e2e::WindowsPath(arg.substr(6));
+            exe = e2e::WindowsPath(arg.substr(6));
         } else if (arg.rfind(L"--shots=", 0) == 0) {
-            e2e::g_shots = e2e::WindowsPath(arg.substr(8));
+            shots = e2e::WindowsPath(arg.substr(8));
         } else {
             std::fprintf(stderr, "unknown option %s\n", e2e::Utf8(arg).c_str());
             return 2;
         }
     }
     const bool listing = GTEST_FLAG_GET(list_tests);
-    if (e2e::g_exe.empty() && !listing) {
+    if (exe.empty() && !listing) {
         std::fprintf(stderr, "usage: kestrova_e2e [--gtest_filter=Group.*] --exe=PATH [--shots=FOLDER]\n");
         return 2;
     }
-    if (!e2e::g_shots.empty()) CreateDirectoryW(e2e::g_shots.c_str(), nullptr);
+    if (!shots.empty()) CreateDirectoryW(shots.c_str(), nullptr);
+    e2e::UseProgram(exe, shots);
     int result = RUN_ALL_TESTS();
     // A filter that selects nothing is a mistake in the command, not a pass.
     if (!listing && testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
