@@ -1,7 +1,7 @@
 // Cross-build check: one fixed table of calculations run through the calculation
 // core on an in-memory form, every text it writes printed one line a case. The
-// program is built natively, for 64-bit and for 32-bit Windows; scripts/crosscheck
-// compares the three outputs, which must be identical.
+// program is built natively with GCC and with clang, and for 64-bit and 32-bit
+// Windows; scripts/crosscheck compares the four outputs, which must be identical.
 //
 // The table: the unit tests' worked examples, then generated calculations over the
 // whole input range (zero, tiny, ordinary, huge and full-length entries; every
@@ -29,44 +29,17 @@
 #include "calculator_form.h"
 #include "memory_form.h"
 #include "propeller_math.h"
+#include "random.h"
 #include "root_power.h"
+#include "text.h"
 #include "worked_examples.h"
 
 namespace {
 
 constexpr int MAX_ENTRY = TEXT_BUFFER_SIZE - 1;
 
-// SplitMix64: the same numbers on every compiler and library.
-class Generator {
-public:
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    int Below(int bound) { return static_cast<int>(Next() % static_cast<std::uint64_t>(bound)); }
-
-private:
-    std::uint64_t state_ = 20260101;
-};
-
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+// Every table starts from the same seed: the same texts on every build.
+constexpr std::uint64_t SEED = 20260101;
 
 std::string Bits(double value) {
     std::uint64_t bits;
@@ -118,14 +91,14 @@ void RunWorkedExamples() {
                    {0, 0, 2, {u"1", u"1", u"", u"1914029.8416324605", u""}});
 }
 
-std::u16string Digits(Generator& random, int count) {
+std::u16string Digits(SplitMix64& random, int count) {
     std::u16string digits;
     for (int i = 0; i < count; ++i) digits += static_cast<char16_t>(u'0' + random.Below(10));
     return digits;
 }
 
 // Plain decimal text accepted by the entries, of a random magnitude class.
-std::u16string NumberText(Generator& random) {
+std::u16string NumberText(SplitMix64& random) {
     switch (random.Below(8)) {
         case 0: {  // zero, written several ways
             const int zeros = 1 + random.Below(3);
@@ -164,12 +137,12 @@ std::u16string NumberText(Generator& random) {
 }
 
 // Selections: mostly valid, sometimes none (LIST_NONE), to reach every message.
-int Selection(Generator& random, int items) {
+int Selection(SplitMix64& random, int items) {
     return random.Below(20) == 0 ? LIST_NONE : random.Below(items);
 }
 
 void RunGeneratedCalculations(int count) {
-    Generator random;
+    SplitMix64 random(SEED);
     for (int n = 0; n < count; ++n) {
         const int unit = Selection(random, 2);
         const int blades = Selection(random, 3);
@@ -185,7 +158,7 @@ void RunGeneratedCalculations(int count) {
 
 // A positive double from random bits over the whole exponent range. A NaN is made
 // quiet: arithmetic never yields a signalling one, and the x87 unit quiets it.
-double RandomPositive(Generator& random) {
+double RandomPositive(SplitMix64& random) {
     std::uint64_t bits = random.Next() & 0x7FFFFFFFFFFFFFFFu;
     if ((bits >> 52) == 0x7FF) bits |= 0x0008000000000000u;
     double value;
@@ -202,7 +175,7 @@ void EmitRoots(double x) {
 void RunRoots(int count) {
     const double special[] = {0.0, 1.0, 2.0, 8.0, 1e-310, 1e308, HUGE_VAL, std::nan("")};
     for (double x : special) EmitRoots(x);
-    Generator random;
+    SplitMix64 random(SEED);
     for (int n = 0; n < count; ++n) {
         EmitRoots(RandomPositive(random));
         const std::uint64_t bits = random.Next();
@@ -213,7 +186,7 @@ void RunRoots(int count) {
 
 // strtod as the entry reader calls it, on the same kind of text users type.
 void RunStrtod(int count) {
-    Generator random;
+    SplitMix64 random(SEED);
     for (int n = 0; n < count; ++n) {
         const std::string text = Utf8(NumberText(random));
         Emit("strtod " + text + " " + Bits(std::strtod(text.c_str(), nullptr)));

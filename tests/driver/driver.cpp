@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "resource.h"
+#include "text.h"
 
 namespace e2e {
 namespace {
@@ -51,11 +52,6 @@ DWORD WINAPI SendThread(LPVOID param) {
     return 0;
 }
 
-std::string Hex(unsigned long value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%lx", value);
-    return buffer;
-}
 
 }  // namespace
 
@@ -66,38 +62,6 @@ bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
         if (GetTickCount64() >= end) return cond();
         Sleep(15);  // polling interval, not a wait for an outcome
     }
-}
-
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-        if (pair) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string Utf8(std::wstring_view text) {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-    return Utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 std::wstring Utf16(std::string_view text) {
@@ -112,7 +76,7 @@ std::wstring Utf16(std::string_view text) {
 std::string ClassOf(HWND hwnd) {
     wchar_t buffer[256] = {};
     GetClassNameW(hwnd, buffer, 256);
-    return Utf8(buffer);
+    return Utf8(Utf16View(buffer));
 }
 
 std::string TextOf(HWND hwnd) {
@@ -120,7 +84,7 @@ std::string TextOf(HWND hwnd) {
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 64, L'\0');
     Send(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
     buffer.back() = L'\0';
-    return Utf8(buffer.data());
+    return Utf8(Utf16View(buffer.data()));
 }
 
 LONG StyleOf(HWND hwnd) { return GetWindowLongW(hwnd, GWL_STYLE); }
@@ -157,7 +121,7 @@ std::vector<std::string> ListItems(HWND combo) {
         std::vector<wchar_t> buffer(static_cast<size_t>(length) + 64, L'\0');
         Send(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
         buffer.back() = L'\0';
-        items.push_back(Utf8(buffer.data()));
+        items.push_back(Utf8(Utf16View(buffer.data())));
     }
     return items;
 }
@@ -337,7 +301,7 @@ bool App::Launch(const std::wstring& exe, std::string* error) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &si, &pi_)) {
-        *error = "CreateProcessW failed for " + Utf8(exe) + ", error " +
+        *error = "CreateProcessW failed for " + Utf8(Utf16View(exe)) + ", error " +
                  std::to_string(GetLastError());
         return false;
     }

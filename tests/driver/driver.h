@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text.h"
+
 namespace e2e {
 
 // Default bound of every wait, in milliseconds.
@@ -21,13 +23,9 @@ constexpr DWORD WAIT_MS = 10000;
 bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = WAIT_MS);
 
 // ---- Text ---------------------------------------------------------------------
-// The windows hold UTF-16; what is read from them is handed out as UTF-8, the
-// text GoogleTest and the consoles print as it is. A lone surrogate, which
-// UTF-8 cannot carry, becomes the three bytes of its code unit (as in WTF-8),
-// so that no two window texts read the same.
+// The windows hold UTF-16; what is read from them is handed out as UTF-8
+// (Utf8 in text.h), the text GoogleTest and the consoles print as it is.
 
-std::string Utf8(std::u16string_view text);
-std::string Utf8(std::wstring_view text);
 // Well-formed UTF-8 as the UTF-16 of the window system's calls.
 std::wstring Utf16(std::string_view text);
 

@@ -21,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (arg.rfind(L"--shots=", 0) == 0) {
             shots = e2e::WindowsPath(arg.substr(8));
         } else {
-            std::fprintf(stderr, "unknown option %s\n", e2e::Utf8(arg).c_str());
+            std::fprintf(stderr, "unknown option %s\n", Utf8(Utf16View(arg)).c_str());
             return 2;
         }
     }

@@ -35,7 +35,7 @@ constexpr WORD EXTENDED_SIGNATURE = 0xFFFF;
 
 std::string NameOf(LPCWSTR name) {
     if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-    return Utf8(name);
+    return Utf8(Utf16View(name));
 }
 
 BOOL CALLBACK CollectType(HMODULE, LPWSTR type, LONG_PTR param) {

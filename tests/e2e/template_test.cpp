@@ -23,12 +23,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Hex(DWORD value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%08lx", static_cast<unsigned long>(value));
-    return buffer;
-}
-
 // The resources of the program file under test, opened for each test.
 class Template : public testing::Test {
 protected:

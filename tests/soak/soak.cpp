@@ -26,6 +26,7 @@
 #include "calculator_form.h"
 #include "driver.h"
 #include "memory_form.h"
+#include "random.h"
 #include "resource.h"
 #include "worked_examples.h"
 
@@ -78,22 +79,6 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options) {
 
 // ---- Steps -----------------------------------------------------------------
 
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t Next() {  // splitmix64
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    bool Percent(int p) { return Below(100) < p; }
-
-private:
-    uint64_t state_;
-};
 
 struct Step {
     int unit = -1, blades = -1, cells = -1;  // list indexes, -1: none selected
@@ -102,7 +87,7 @@ struct Step {
 };
 
 // A plain decimal number between lo and hi, with 0 to 3 decimals.
-std::wstring Number(Rng& rng, int lo, int hi) {
+std::wstring Number(SplitMix64& rng, int lo, int hi) {
     if (rng.Percent(1)) return L"0";  // a zero divisor: infinite or undefined results
     std::wstring text = std::to_wstring(rng.Between(lo, hi));
     int decimals = rng.Below(4);
@@ -115,7 +100,7 @@ std::wstring Number(Rng& rng, int lo, int hi) {
 }
 
 // Text the entry reader refuses, built around a number.
-std::wstring Illegal(Rng& rng, const std::wstring& number) {
+std::wstring Illegal(SplitMix64& rng, const std::wstring& number) {
     switch (rng.Below(14)) {
         case 0: return L"-" + number;
         case 1: return L"+" + number;
@@ -134,7 +119,7 @@ std::wstring Illegal(Rng& rng, const std::wstring& number) {
     }
 }
 
-Step MakeStep(Rng& rng, const Step& previous, int index) {
+Step MakeStep(SplitMix64& rng, const Step& previous, int index) {
     Step step = previous;
     // Selections change now and then, as a user's would.
     if (index == 0 || rng.Percent(30)) step.unit = rng.Below(2);
@@ -187,7 +172,7 @@ std::string Describe(const Step& step) {
     std::string out = "unit " + std::to_string(step.unit) + " blades " +
                       std::to_string(step.blades) + " cells " + std::to_string(step.cells);
     for (int i = 0; i < 5; ++i)
-        out += std::string(" ") + ENTRY_NAMES[i] + " \"" + e2e::Utf8(step.entries[i]) + "\"";
+        out += std::string(" ") + ENTRY_NAMES[i] + " \"" + Utf8(Utf16View(step.entries[i])) + "\"";
     return out + " (" + step.kind + ")";
 }
 
@@ -290,7 +275,7 @@ private:
     void PrintTable(const std::vector<Bucket>& buckets, std::initializer_list<Sample> checkpoints);
 
     Options options_;
-    Rng rng_;
+    SplitMix64 rng_;
     e2e::App app_;
     MemoryForm memory_;
     Step step_;
@@ -342,14 +327,14 @@ bool Soak::CompareStep(const std::vector<Box>& expected, const std::vector<Box>&
         return Fail("message boxes:" + Show(seen) + ", expected" + Show(expected));
     for (size_t i = 0; i < ENTRY_COUNT; ++i) {
         std::string real = app_.Text(ENTRY_IDS[i]);
-        std::string core = e2e::Utf8(memory_.Text(ENTRY_IDS[i]));
+        std::string core = Utf8(memory_.Text(ENTRY_IDS[i]));
         if (real != core)
             return Fail(std::string(ENTRY_NAMES[i]) + " entry shows \"" + real +
                         "\", the core \"" + core + "\"");
     }
     for (int id : RESULT_IDS) {
         std::string real = app_.Text(id);
-        std::string core = e2e::Utf8(memory_.Text(id));
+        std::string core = Utf8(memory_.Text(id));
         if (real != core)
             return Fail("result " + std::to_string(id) + " shows \"" + real + "\", the core \"" +
                         core + "\"");
@@ -370,9 +355,9 @@ bool Soak::CompareLists() {
         const std::vector<std::u16string>& core = memory_.Items(ENTRY_IDS[i]);
         size_t n = std::min(real.size(), core.size());
         for (size_t k = 0; k < n; ++k)
-            if (real[k] != e2e::Utf8(core[k]))
+            if (real[k] != Utf8(core[k]))
                 return Fail(std::string(ENTRY_NAMES[i]) + " list item " + std::to_string(k) +
-                            " is \"" + real[k] + "\", the core's \"" + e2e::Utf8(core[k]) +
+                            " is \"" + real[k] + "\", the core's \"" + Utf8(core[k]) +
                             "\"");
         if (real.size() != core.size())
             return Fail(std::string(ENTRY_NAMES[i]) + " list holds " +
@@ -401,7 +386,7 @@ bool Soak::DoStep() {
     std::vector<Box> expected;
     for (size_t m = before; m < memory_.messages.size(); ++m)
         expected.push_back(
-            {e2e::Utf8(memory_.messages[m].text), e2e::Utf8(memory_.messages[m].title)});
+            {Utf8(memory_.messages[m].text), Utf8(memory_.messages[m].title)});
 
     // The same on the window.
     const std::array<int, 3> lists{IDC_UNIT, IDC_BLADES, IDC_CELLS};

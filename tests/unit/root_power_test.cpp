@@ -14,6 +14,7 @@
 #endif
 
 #include "root_power.h"
+#include "text.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ enum class Root { Square, Cube };
 
 double RootOf(Root root, double x) {
     return root == Root::Square ? SquareRoot(x) : CubeRootPower(x);
-}
-
-// Exact hexadecimal, so a failure shows the last bit.
-std::string Hex(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", value);
-    return text;
 }
 
 #ifdef KESTROVA_MPFR
@@ -56,7 +50,7 @@ struct HardCase {
     double nearest;
 };
 
-void PrintTo(const HardCase& c, std::ostream* out) { *out << c.name << " x=" << Hex(c.x); }
+void PrintTo(const HardCase& c, std::ostream* out) { *out << c.name << " x=" << HexFloat(c.x); }
 
 class RootHardCase : public testing::TestWithParam<HardCase> {};
 
@@ -64,9 +58,9 @@ class RootHardCase : public testing::TestWithParam<HardCase> {};
 // have no MPFR, hold the roots to the same rows.
 TEST_P(RootHardCase, IsTheNearestDouble) {
     const HardCase& c = GetParam();
-    EXPECT_EQ(Hex(RootOf(c.root, c.x)), Hex(c.nearest));
+    EXPECT_EQ(HexFloat(RootOf(c.root, c.x)), HexFloat(c.nearest));
 #ifdef KESTROVA_MPFR
-    EXPECT_EQ(Hex(c.nearest), Hex(MpfrPower(c.x, ExponentOf(c.root)))) << "the row's own value";
+    EXPECT_EQ(HexFloat(c.nearest), HexFloat(MpfrPower(c.x, ExponentOf(c.root)))) << "the row's own value";
 #endif
 }
 
@@ -123,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Roots, RootHardCase, testing::ValuesIn(HARD_CASES),
 TEST(Roots, SpecialValuesAsPow) {
     for (Root root : {Root::Square, Root::Cube}) {
         SCOPED_TRACE(root == Root::Square ? "square root" : "cube-root power");
-        EXPECT_EQ(Hex(RootOf(root, 0.0)), Hex(0.0));
-        EXPECT_EQ(Hex(RootOf(root, -0.0)), Hex(0.0));
+        EXPECT_EQ(HexFloat(RootOf(root, 0.0)), HexFloat(0.0));
+        EXPECT_EQ(HexFloat(RootOf(root, -0.0)), HexFloat(0.0));
         EXPECT_EQ(RootOf(root, 1.0), 1.0);
         EXPECT_EQ(RootOf(root, HUGE_VAL), HUGE_VAL);
         EXPECT_TRUE(std::isnan(RootOf(root, std::nan(""))));
@@ -165,7 +159,7 @@ TEST_P(RootSample, MatchesMpfr) {
         const double x = range.wholeRange
                              ? FromBits(bits % 0x7FF0000000000000u + 1)
                              : FromBits((bits & 0xFFFFFFFFFFFFFu) | (1023 - 20 + binade) << 52);
-        ASSERT_EQ(Hex(RootOf(range.root, x)), Hex(MpfrPower(x, exponent))) << "x = " << Hex(x);
+        ASSERT_EQ(HexFloat(RootOf(range.root, x)), HexFloat(MpfrPower(x, exponent))) << "x = " << HexFloat(x);
     }
 }
 
