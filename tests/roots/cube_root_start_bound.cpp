@@ -5,7 +5,7 @@
 //
 // Usage: build/native/tests/roots/cube_root_start_bound [PIECES]
 //
-// [1, 2] is cut into PIECES equal pieces (default 2^16; under a second). On
+// [1, 2] is cut into PIECES equal pieces (default 2^16: about a second). On
 // each piece X with midpoint m, the relative error e(f) = p(f) / cbrt(f) - 1
 // lies within e(m) + e'(X) (X - m) (the mean value theorem), where
 // e'(f) = (p'(f) - p(f) / (3 f)) / cbrt(f). Both terms are evaluated in

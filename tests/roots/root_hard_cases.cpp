@@ -138,8 +138,6 @@ Confirmed Confirm(double x) {
     return confirmed;
 }
 
-double FromBitsOf(std::uint64_t bits) { return FromBits(bits); }
-
 std::string Hex(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%a", value);
@@ -221,20 +219,20 @@ int main(int argc, char** argv) {
     std::mt19937_64 random(2024);
     families.push_back({"random doubles, whole range", {}});
     for (std::uint64_t i = 0; i < count; ++i) {
-        families.back().closest.Measure(FromBitsOf(random() % 0x7FF0000000000000u + 1));
+        families.back().closest.Measure(FromBits(random() % 0x7FF0000000000000u + 1));
     }
     families.push_back({"random doubles, 2^-20 to 2^41", {}});
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t bits = random();
         const std::uint64_t binade = random() % 61;  // binades 2^-20 to 2^40
-        families.back().closest.Measure(FromBitsOf((bits & FRACTION_MASK) | (1023 - 20 + binade) << 52));
+        families.back().closest.Measure(FromBits((bits & FRACTION_MASK) | (1023 - 20 + binade) << 52));
     }
 
     for (double from : {0.001, 0.5, 8.0, 1e6, 2.5e7, 1e9, 6.4e10, 1e12}) {
         families.push_back({"", {}});
         Closest& closest = families.back().closest;
         std::uint64_t bits = BitsOf(from);
-        for (std::uint64_t i = 0; i < runLength; ++i) closest.Measure(FromBitsOf(bits++));
+        for (std::uint64_t i = 0; i < runLength; ++i) closest.Measure(FromBits(bits++));
     }
 
     // n³ × 8^j for odd n: x = n³ × 2^(3j), from the least positive such double
@@ -260,7 +258,7 @@ int main(int argc, char** argv) {
             if (b <= lastMeasured || b >= BitsOf(INFINITE)) continue;
             lastMeasured = b;
             const std::int64_t d = static_cast<std::int64_t>(b - bits);
-            families.back().closest.Measure(FromBitsOf(b), [k, d] {
+            families.back().closest.Measure(FromBits(b), [k, d] {
                 return Format("2^%d %s %lld units", k, d < 0 ? "-" : "+",
                               static_cast<long long>(d < 0 ? -d : d));
             });
