@@ -56,11 +56,12 @@ struct Typed {
 std::u16string TinyDecimal(int zeros) { return u"0." + std::u16string(zeros, u'0') + u"1"; }
 
 // The worked examples, of which ImperialPitchFromSlipstreamShownInInches shows
-// its last bit (rounding toward zero changes it), and two whose digits every
-// foreign mode changes: a diameter of 1.6 × 10^10 mm shown to its last bit
-// (the cube-root power), and the rpm from a thrust of 10^-200 g with a diameter
-// of 10^-105 mm, whose cube 10^-315 is subnormal (flushed to zero, it gives an
-// infinite rpm; rounded otherwise, another rpm from the tenth digit on).
+// its last bit (rounding toward zero changes it), and two more: a diameter of
+// 1.6 × 10^10 mm shown to its last bit (the cube-root power), which either
+// rounding direction changes, and the rpm from a thrust of 10^-200 g with a
+// diameter of 10^-105 mm, whose cube 10^-315 is subnormal, which every mode
+// changes (flushed to zero, the cube gives an infinite rpm; rounded otherwise,
+// another rpm from the tenth digit on).
 std::vector<Typed> Calculations() {
     std::vector<Typed> all;
     for (const WorkedCase& c : WORKED_EXAMPLES) {
