@@ -5,6 +5,7 @@
 #include "calculation_record.h"
 #include "form_text.h"
 #include "history.h"
+#include "ieee_arithmetic.h"
 #include "propeller_math.h"
 #include "resource.h"
 #include "thrust_power.h"
@@ -97,6 +98,7 @@ void KinematicStage(FormOps& form, CalculationRecord& r) {
 }  // namespace
 
 bool Calculate(FormOps& form) {
+    const DefaultFloatingPointMode defaultMode;
     if (!HasSelection(form, IDC_UNIT) || !HasSelection(form, IDC_BLADES)) {
         Warn(form, u"必须先选择单位和桨叶数目");
         return false;

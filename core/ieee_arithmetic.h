@@ -2,8 +2,16 @@
 // operation in the core rounds once, to double, in the order written. A build
 // that would compute other bits is refused here (excess precision, unsafe math)
 // or caught by the unit tests (RoundsEachOperation: fused multiply-adds).
+//
+// The same holds only in the processor's default floating-point mode: rounding
+// to nearest, and subnormal numbers kept as they are (on SSE, MXCSR's
+// flush-to-zero and denormals-are-zero bits clear). The roots' error bounds and
+// the reader's and formatter's digits assume it. Calculate runs under a
+// DefaultFloatingPointMode, since a DLL loaded into the process (a printer
+// driver, an input method, a shell extension) may leave another mode behind.
 #pragma once
 
+#include <cfenv>
 #include <cfloat>
 
 // The x87 unit keeps intermediates in 80-bit registers and rounds them again
@@ -19,3 +27,22 @@ static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double: bui
 // core's own arithmetic does: false in a build that contracts multiplications
 // and additions into fused multiply-adds (-mfma with -ffp-contract=fast).
 bool RoundsEachOperation();
+
+// For its lifetime, the default floating-point environment, the one a program
+// starts with: rounding to nearest, exceptions masked, the x87 unit's precision
+// as at start (the C library's own conversions may compute there), and on SSE
+// builds no flush-to-zero or denormals-are-zero. The caller's mode, flags
+// included, comes back at the end.
+class DefaultFloatingPointMode {
+public:
+    DefaultFloatingPointMode();
+    ~DefaultFloatingPointMode();
+    DefaultFloatingPointMode(const DefaultFloatingPointMode&) = delete;
+    DefaultFloatingPointMode& operator=(const DefaultFloatingPointMode&) = delete;
+
+private:
+    std::fenv_t saved_;
+#ifdef __SSE2__
+    unsigned int savedControlStatus_;  // MXCSR, which fenv_t need not hold whole
+#endif
+};

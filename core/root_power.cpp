@@ -188,9 +188,12 @@ DoubleDouble PreciseLog(const Argument& a) {
 
 // The cube root of reduced (in [1, 8)), as hi + lo within 2^-102 of itself.
 //
-// A polynomial in the fraction (Chebyshev interpolation of degree 5 on [1, 2),
-// within 2^-19.1 measured at 20,001 points) times the cube root of 2^(exponent
-// mod 3) gives y0 within 2^-19 of the root t. One Halley step, y1 = y0 +
+// A polynomial in the fraction (Chebyshev interpolation of degree 5 on [1, 2])
+// times the cube root of 2^(exponent mod 3) gives y0 within 2^-19 of the root t:
+// the polynomial is within 2^-19.097 of the fraction's cube root over the whole
+// of [1, 2], and its evaluation in double and the rounded constant add below
+// 2^-46. Proven in interval arithmetic by build/native/tests/roots/
+// cube_root_start_bound (tests/roots/cube_root_start_bound.cpp). One Halley step, y1 = y0 +
 // y0 (M - y0³) / (2 y0³ + M), takes a relative error e to (2/3) e³ (2^-57.6)
 // in exact arithmetic; rounded, y0³ is within 2^-52 of itself (which moves y1 by
 // 2^-52 / 3), M - y0³ is exact (the two are within a factor 2), the rest of the

@@ -68,13 +68,10 @@ TEST_P(RootHardCase, IsTheNearestDouble) {
 // lies 2^-56 of a unit in the last place above a midpoint (rounded the other way
 // by a root taken through logarithms); the largest double; subnormals.
 //
-// The cube-root power: the x whose power lies closest to a midpoint among the
-// 3.9 × 10^8 values searched with the fast evaluation and confirmed with MPFR at
-// 400 bits (random doubles over the whole range and over 2^-20 to 2^41, runs
-// of consecutive doubles from 0.001, 0.5, 8, 10^6, 2.5 × 10^7, 10^9, 6.4 × 10^10
-// and 10^12, every odd n³ × 8^j with n³ < 2^53, and the doubles within 64 units
-// of every power of two); perfect cubes, whose power falls just short of n; the
-// largest double; subnormals.
+// The cube-root power: the four x whose power lies closest to a midpoint, as
+// tests/roots/root_hard_cases prints them after its full search (its header
+// comment says over which values and how); perfect cubes, whose power falls
+// just short of n; the largest double; subnormals.
 const HardCase HARD_CASES[] = {
     {"SquareRoot_OneLessHalfUlp", Root::Square, 0x1.fffffffffffffp-1, 0x1.fffffffffffffp-1},
     {"SquareRoot_FourLessUlp", Root::Square, 0x1.fffffffffffffp+1, 0x1.fffffffffffffp+0},
