@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "root_power.cpp"
+#include "text.h"
 
 namespace {
 
@@ -138,12 +139,6 @@ Confirmed Confirm(double x) {
     return confirmed;
 }
 
-std::string Hex(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", value);
-    return text;
-}
-
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
     char text[200];
@@ -157,8 +152,8 @@ std::string Format(const char* format, ...) {
 // A row of HARD_CASES, wrapped at 100 columns as the table is.
 void PrintRow(const std::string& comment, const char* name, const Confirmed& c) {
     std::printf("    // %s\n", comment.c_str());
-    const std::string head = Format("    {\"%s\", Root::Cube, %s,", name, Hex(c.x).c_str());
-    const std::string tail = Hex(c.nearest) + "},";
+    const std::string head = Format("    {\"%s\", Root::Cube, %s,", name, HexFloat(c.x).c_str());
+    const std::string tail = HexFloat(c.nearest) + "},";
     if (head.size() + 1 + tail.size() <= 100) {
         std::printf("%s %s\n", head.c_str(), tail.c_str());
     } else {
@@ -176,12 +171,12 @@ Confirmed Best(const std::vector<Candidate>& kept, const char* family) {
         const Confirmed confirmed = Confirm(c.x);
         if (std::fabs(confirmed.units - c.units) > 0x1p-40) {
             std::fprintf(stderr, "%s: x = %s is %a units from a midpoint, not %a\n", family,
-                         Hex(c.x).c_str(), confirmed.units, c.units);
+                         HexFloat(c.x).c_str(), confirmed.units, c.units);
             failed = true;
         }
         if (CubeRootPower(c.x) != confirmed.nearest) {
-            std::fprintf(stderr, "%s: CubeRootPower(%s) = %s, MPFR %s\n", family, Hex(c.x).c_str(),
-                         Hex(CubeRootPower(c.x)).c_str(), Hex(confirmed.nearest).c_str());
+            std::fprintf(stderr, "%s: CubeRootPower(%s) = %s, MPFR %s\n", family, HexFloat(c.x).c_str(),
+                         HexFloat(CubeRootPower(c.x)).c_str(), HexFloat(confirmed.nearest).c_str());
             failed = true;
         }
         if (confirmed.units < best.units) best = confirmed;
@@ -279,7 +274,7 @@ int main(int argc, char** argv) {
         const Confirmed best = Best(family.closest.all, name.c_str());
         std::fprintf(stderr, "%-36s %10" PRIu64 " values, closest 2^%.1f units: x = %s\n",
                      name.c_str(), family.closest.count, std::log2(best.units),
-                     Hex(best.x).c_str());
+                     HexFloat(best.x).c_str());
         total += family.closest.count;
         exactComparisons += family.closest.exactComparisons;
         for (const Candidate& c : family.closest.all) overall.push_back(c);
