@@ -95,10 +95,7 @@ void KinematicStage(FormOps& form, CalculationRecord& r) {
     }
 }
 
-}  // namespace
-
-bool Calculate(FormOps& form) {
-    const DefaultFloatingPointMode defaultMode;
+bool CalculateInDefaultMode(FormOps& form) {
     if (!HasSelection(form, IDC_UNIT) || !HasSelection(form, IDC_BLADES)) {
         Warn(form, u"必须先选择单位和桨叶数目");
         return false;
@@ -119,4 +116,13 @@ bool Calculate(FormOps& form) {
     PowerChain(form, record);
     HistoryStep(form, record);
     return true;
+}
+
+}  // namespace
+
+bool Calculate(FormOps& form) {
+    const FloatingPointMode callers = EnterDefaultFloatingPointMode();
+    const bool calculated = CalculateInDefaultMode(form);
+    RestoreFloatingPointMode(callers);
+    return calculated;
 }

@@ -22,20 +22,22 @@ constexpr unsigned int MXCSR_DEFAULT = 0x1F80;
 }  // namespace
 #endif
 
-DefaultFloatingPointMode::DefaultFloatingPointMode() {
-    std::fegetenv(&saved_);
+FloatingPointMode EnterDefaultFloatingPointMode() {
+    FloatingPointMode saved{};
+    std::fegetenv(&saved.environment);
 #ifdef __SSE2__
-    savedControlStatus_ = _mm_getcsr();
+    saved.controlStatus = _mm_getcsr();
 #endif
     std::fesetenv(FE_DFL_ENV);
 #ifdef __SSE2__
     _mm_setcsr(MXCSR_DEFAULT);
 #endif
+    return saved;
 }
 
-DefaultFloatingPointMode::~DefaultFloatingPointMode() {
-    std::fesetenv(&saved_);
+void RestoreFloatingPointMode(const FloatingPointMode& saved) {
+    std::fesetenv(&saved.environment);
 #ifdef __SSE2__
-    _mm_setcsr(savedControlStatus_);
+    _mm_setcsr(saved.controlStatus);
 #endif
 }

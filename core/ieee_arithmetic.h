@@ -7,7 +7,7 @@
 // to nearest, and subnormal numbers kept as they are (on SSE, MXCSR's
 // flush-to-zero and denormals-are-zero bits clear). The roots' error bounds and
 // the reader's and formatter's digits assume it. Calculate runs under a
-// DefaultFloatingPointMode, since a DLL loaded into the process (a printer
+// default mode (EnterDefaultFloatingPointMode), since a DLL loaded into the process (a printer
 // driver, an input method, a shell extension) may leave another mode behind.
 #pragma once
 
@@ -28,21 +28,18 @@ static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double: bui
 // and additions into fused multiply-adds (-mfma with -ffp-contract=fast).
 bool RoundsEachOperation();
 
-// For its lifetime, the default floating-point environment, the one a program
-// starts with: rounding to nearest, exceptions masked, the x87 unit's precision
-// as at start (the C library's own conversions may compute there), and on SSE
-// builds no flush-to-zero or denormals-are-zero. The caller's mode, flags
-// included, comes back at the end.
-class DefaultFloatingPointMode {
-public:
-    DefaultFloatingPointMode();
-    ~DefaultFloatingPointMode();
-    DefaultFloatingPointMode(const DefaultFloatingPointMode&) = delete;
-    DefaultFloatingPointMode& operator=(const DefaultFloatingPointMode&) = delete;
-
-private:
-    std::fenv_t saved_;
-#ifdef __SSE2__
-    unsigned int savedControlStatus_;  // MXCSR, which fenv_t need not hold whole
-#endif
+// The caller's floating-point mode, as EnterDefaultFloatingPointMode found it.
+struct FloatingPointMode {
+    std::fenv_t environment;
+    unsigned int controlStatus;  // SSE builds: MXCSR, which fenv_t need not hold whole
 };
+
+// Saves the caller's mode and sets the default one, the mode a program starts
+// with: rounding to nearest, exceptions masked, the x87 unit's precision as at
+// start (the C library's own conversions may compute there), and on SSE builds
+// no flush-to-zero or denormals-are-zero. A pair of calls rather than an object
+// with a destructor: a destructor would make the core's callers unwind, which
+// links the C++ runtime's exception support into the program.
+FloatingPointMode EnterDefaultFloatingPointMode();
+// Puts back the mode that EnterDefaultFloatingPointMode saved, flags included.
+void RestoreFloatingPointMode(const FloatingPointMode& saved);
