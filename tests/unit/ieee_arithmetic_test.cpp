@@ -88,9 +88,9 @@ std::vector<std::u16string> Calculated(const Typed& typed) {
     return texts;
 }
 
-class FloatingPointMode : public testing::TestWithParam<ForeignMode> {};
+class CallersFloatingPointMode : public testing::TestWithParam<ForeignMode> {};
 
-TEST_P(FloatingPointMode, CalculationsGiveTheDefaultDigitsAndRestoreTheMode) {
+TEST_P(CallersFloatingPointMode, CalculationsGiveTheDefaultDigitsAndRestoreTheMode) {
     const ForeignMode& mode = GetParam();
     std::vector<std::vector<std::u16string>> expected;
     for (const Typed& typed : Calculations()) expected.push_back(Calculated(typed));
@@ -132,7 +132,7 @@ const ForeignMode FOREIGN_MODES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, FloatingPointMode, testing::ValuesIn(FOREIGN_MODES),
+    Modes, CallersFloatingPointMode, testing::ValuesIn(FOREIGN_MODES),
     [](const testing::TestParamInfo<ForeignMode>& info) { return std::string(info.param.name); });
 
 }  // namespace
