@@ -1,11 +1,14 @@
-// The main window's fixed content: its selection lists and its entries.
+// The main window's fixed content: its selection lists, its entries and its results.
 #pragma once
 
 #include "form_ops.h"
 #include "resource.h"
 
-// The five entries, in reading order.
+// The three selection lists, the five entries and the four results, each in
+// reading order.
+constexpr int SELECTION_IDS[] = {IDC_UNIT, IDC_BLADES, IDC_CELLS};
 constexpr int ENTRY_IDS[] = {IDC_PITCH, IDC_DIAMETER, IDC_RPM, IDC_THRUST, IDC_SLIPSTREAM};
+constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
 
 // Item texts of the three selection lists, index 0 first.
 constexpr const char16_t* UNIT_ITEMS[] = {u"公制", u"英制"};  // UnitSystem order

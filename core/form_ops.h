@@ -13,14 +13,10 @@ constexpr int LIST_NONE = -1;  // CB_ERR: nothing selected, nothing found
 constexpr int LIST_TOP = 0;    // CB_INSERTSTRING index of the first item
 constexpr int LIST_END = -1;   // CB_INSERTSTRING index that appends
 
-// Message box flags and answers, with the values of their Win32 counterparts.
-constexpr unsigned BOX_OK = 0x00000000;               // MB_OK
-constexpr unsigned BOX_YES_NO = 0x00000004;           // MB_YESNO
-constexpr unsigned BOX_ICON_WARNING = 0x00000030;     // MB_ICONWARNING
-constexpr unsigned BOX_DEFAULT_BUTTON2 = 0x00000100;  // MB_DEFBUTTON2
-constexpr int ANSWER_OK = 1;                          // IDOK
-constexpr int ANSWER_YES = 6;                         // IDYES
-constexpr int ANSWER_NO = 7;                          // IDNO
+// Message box flags, with the values of their Win32 counterparts: the core's
+// boxes only warn and are closed with OK.
+constexpr unsigned BOX_OK = 0x00000000;            // MB_OK
+constexpr unsigned BOX_ICON_WARNING = 0x00000030;  // MB_ICONWARNING
 
 enum class UnitSystem { Metric = 0, Imperial = 1 };
 
@@ -45,8 +41,8 @@ struct FormOps {
     virtual int AddSortedItem(int id, const char16_t* text) = 0;
     // 8. Empties a combo box: its list and its edit text.
     virtual void ResetContent(int id) = 0;
-    // 9. Modal message box owned by the form; returns the button pressed.
-    virtual int ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) = 0;
+    // 9. Modal message box owned by the form; returns once it is closed.
+    virtual void ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) = 0;
 
 protected:
     ~FormOps() = default;

@@ -8,12 +8,7 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t must be a UTF-16 cod
 static_assert(LIST_NONE == CB_ERR, "LIST_NONE");
 static_assert(LIST_END == -1 && LIST_TOP == 0, "CB_INSERTSTRING indices");
 static_assert(BOX_OK == MB_OK, "BOX_OK");
-static_assert(BOX_YES_NO == MB_YESNO, "BOX_YES_NO");
 static_assert(BOX_ICON_WARNING == MB_ICONWARNING, "BOX_ICON_WARNING");
-static_assert(BOX_DEFAULT_BUTTON2 == MB_DEFBUTTON2, "BOX_DEFAULT_BUTTON2");
-static_assert(ANSWER_OK == IDOK, "ANSWER_OK");
-static_assert(ANSWER_YES == IDYES, "ANSWER_YES");
-static_assert(ANSWER_NO == IDNO, "ANSWER_NO");
 
 namespace {
 
@@ -71,6 +66,6 @@ void Win32Form::ResetContent(int id) {
     SendMessageW(Control(id), CB_RESETCONTENT, 0, 0);
 }
 
-int Win32Form::ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) {
-    return MessageBoxW(dialog_, Wide(text), Wide(title), flags);
+void Win32Form::ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) {
+    MessageBoxW(dialog_, Wide(text), Wide(title), flags);
 }

@@ -25,7 +25,7 @@ public:
     int InsertItem(int id, int index, const char16_t* text) override;
     int AddSortedItem(int id, const char16_t* text) override;
     void ResetContent(int id) override;
-    int ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) override;
+    void ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) override;
 
 private:
     HWND Control(int id) const;

@@ -74,7 +74,7 @@ void RunCalculation(const std::string& label, const Calculation& c) {
     line += Calculate(form) ? " =>" : " refused";
     for (int id : ENTRY_IDS) line += " " + Utf8(form.Text(id));
     for (int id : RESULT_IDS) line += " " + Utf8(form.Text(id));
-    for (const MessageRecord& box : form.messages) line += " !" + Utf8(box.text);
+    for (const Box& box : form.messages) line += " !" + Utf8(box.text);
     Emit(line);
 }
 

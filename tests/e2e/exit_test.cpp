@@ -48,12 +48,11 @@ void ExpectExitQuestion(const App& app, const MessageBoxInfo& box) {
     EXPECT_FALSE(box.ownerEnabled) << "main window enabled under the question";
 }
 
-class Exit : public MainWindowWith<Way> {};
+// Results and history lists for No to keep.
+class Exit : public AfterOneCalculationWith<Way> {};
 
 TEST_P(Exit, AsksOnceNoKeepsEverythingYesEndsWithCodeZero) {
     const Way& way = GetParam();
-    Fill(app, THRUST_EXAMPLE);
-    ASSERT_TRUE(CalculateOk(app));
     Snapshot before = Take(app);
 
     ASSERT_TRUE(way.trigger(app));

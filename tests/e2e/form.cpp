@@ -6,6 +6,10 @@ FormInput InputOf(const WorkedCase& example) {
     return {example.unit, example.blades, example.cells, example.typed};
 }
 
+FormInput InputOf(const RefusalCase& refusal) {
+    return {refusal.unit, refusal.blades, refusal.cells, refusal.typed};
+}
+
 void Fill(const App& app, const FormInput& input) {
     app.Pick(IDC_UNIT, input.unit);
     app.Pick(IDC_BLADES, input.blades);
@@ -18,8 +22,8 @@ void Fill(const App& app, const FormInput& input) {
 
 Snapshot Take(const App& app) {
     Snapshot snapshot;
-    snapshot.selections = {app.Selected(IDC_UNIT), app.Selected(IDC_BLADES),
-                           app.Selected(IDC_CELLS)};
+    for (size_t i = 0; i < snapshot.selections.size(); ++i)
+        snapshot.selections[i] = app.Selected(SELECTION_IDS[i]);
     for (int id : ENTRY_IDS) {
         snapshot.entries.push_back(app.Text(id));
         snapshot.lists.push_back(app.Items(id));
@@ -68,6 +72,13 @@ testing::AssertionResult CalculateOk(const App& app) {
     if (!pressed) return pressed;
     if (!boxes.empty()) return testing::AssertionFailure() << "计算 showed " << Titles(boxes);
     return testing::AssertionSuccess();
+}
+
+void AfterOneCalculation::SetUp() {
+    MainWindow::SetUp();
+    if (HasFatalFailure()) return;
+    Fill(app, THRUST_EXAMPLE);
+    ASSERT_TRUE(CalculateOk(app)) << "the first calculation";
 }
 
 }  // namespace e2e

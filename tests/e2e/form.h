@@ -1,5 +1,5 @@
-// The main window's form as the tests see it: filling it in and taking a
-// snapshot of everything a calculation may change.
+// The main window's form as the tests see it: filling it in, taking a snapshot
+// of everything a calculation may change, and a window that has calculated once.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "calculator_form.h"
 #include "e2e.h"
+#include "refusals.h"
 #include "worked_examples.h"
 
 namespace e2e {
@@ -25,6 +26,7 @@ struct FormInput {
     EntryTexts entries;  // pitch, diameter, rpm, thrust, slipstream; u"" for a blank one
 };
 FormInput InputOf(const WorkedCase& example);
+FormInput InputOf(const RefusalCase& refusal);
 
 // The first worked example: metric, 2 blades, 3 cells, pitch 120, diameter 250,
 // rpm 8000; it solves the thrust "816.000000" and the slipstream speed.
@@ -34,7 +36,7 @@ inline const FormInput THRUST_EXAMPLE = InputOf(WORKED_EXAMPLES[0]);
 void Fill(const App& app, const FormInput& input);
 
 struct Snapshot {
-    std::array<int, 3> selections{};  // unit, blades, cells
+    std::array<int, std::size(SELECTION_IDS)> selections{};  // unit, blades, cells
     Texts entries;
     Texts results;
     std::vector<Texts> lists;  // history lists of the five entries
@@ -53,5 +55,17 @@ testing::AssertionResult Calculate(const App& app, std::vector<MessageBoxInfo>* 
 testing::AssertionResult CalculateOk(const App& app);
 // The message boxes, one a line, for failure messages.
 std::string Titles(const std::vector<MessageBoxInfo>& boxes);
+
+// A fresh window that has calculated THRUST_EXAMPLE once, without a message
+// box: results and history lists for a test to keep or change.
+class AfterOneCalculation : public MainWindow {
+protected:
+    void SetUp() override;
+};
+
+// The same for each row of a table.
+template <typename Row>
+class AfterOneCalculationWith : public AfterOneCalculation,
+                                public testing::WithParamInterface<Row> {};
 
 }  // namespace e2e

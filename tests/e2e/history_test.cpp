@@ -1,6 +1,7 @@
 // History lists in the real combo boxes: what a calculation adds, where, and
 // what it leaves out; recalling an earlier value; "清空所有".
 #include "form.h"
+#include "sorted_list.h"
 
 namespace e2e {
 namespace {
@@ -81,23 +82,19 @@ TEST_F(History, RecallingAnItemAndCalculatingAgain) {
     EXPECT_EQ(app.Items(IDC_PITCH), (Texts{"100", "120"}));
 }
 
-// The rpm list sorts as words: case folded, a hyphen weighed only when the rest
-// is equal, an item equal in that order put before the one there. The core's
-// in-memory form orders its items the same.
+// The rpm list sorts and searches as the core's in-memory form does.
 TEST_F(History, RpmListOrderAndSearch) {
     HWND rpm = app.Item(IDC_RPM);
-    for (const wchar_t* text : {L"9000", L"12000", L"5", L"1.5", L"-5", L"INF", L"abc", L"Abd", L"inf"})
-        SendMessageW(rpm, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    EXPECT_EQ(app.Items(IDC_RPM),
-              (Texts{"1.5", "12000", "5", "-5", "9000", "abc", "Abd", "inf", "INF"}));
-    // The search for a beginning folds case and finds the first such item.
-    auto find = [&](const wchar_t* text) {
-        return static_cast<int>(SendMessageW(rpm, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                             reinterpret_cast<LPARAM>(text)));
-    };
-    EXPECT_EQ(find(L"iN"), 7);
-    EXPECT_EQ(find(L"1"), 0);
-    EXPECT_EQ(find(L""), CB_ERR);
+    auto param = [](const char16_t* text) { return reinterpret_cast<LPARAM>(text); };
+    for (const char16_t* text : SORT_ADDED) SendMessageW(rpm, CB_ADDSTRING, 0, param(text));
+    Texts sorted;
+    for (const char16_t* text : SORTED_ORDER) sorted.push_back(Utf8(text));
+    EXPECT_EQ(app.Items(IDC_RPM), sorted);
+    for (const PrefixSearch& search : PREFIX_SEARCHES) {
+        EXPECT_EQ(SendMessageW(rpm, CB_FINDSTRING, static_cast<WPARAM>(-1), param(search.prefix)),
+                  search.found)
+            << Utf8(search.prefix);
+    }
 }
 
 TEST_F(History, ClearAllEmptiesEntriesAndListsAndKeepsSelectionsAndResults) {
@@ -119,7 +116,7 @@ TEST_F(History, ClearAllEmptiesEntriesAndListsAndKeepsSelectionsAndResults) {
     boxes.clear();
     ASSERT_TRUE(Calculate(app, &boxes));
     ASSERT_EQ(boxes.size(), 1u) << Titles(boxes);
-    EXPECT_EQ(boxes[0].text, u8"输入数据错误");
+    EXPECT_EQ(boxes[0].text, Utf8(INPUT_ERROR.text));
     // Clear all on an empty form changes nothing.
     ASSERT_TRUE(Press(app, IDC_CLEAR_ALL, &boxes));
     EXPECT_EQ(Take(app), after);

@@ -7,9 +7,6 @@
 namespace e2e {
 namespace {
 
-const char* const ILLEGAL_TEXT = u8"非法数据输入";
-const char* const INPUT_ERROR_TEXT = u8"输入数据错误";
-
 struct HostileInput {
     const char* name;
     std::u16string text;
@@ -36,21 +33,18 @@ const HostileInput HOSTILE_INPUTS[] = {
 std::string Mismatch(const std::vector<MessageBoxInfo>& boxes, size_t illegal, bool inputError) {
     if (boxes.size() != illegal + (inputError ? 1 : 0)) return "shown: " + Titles(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const char* text = i < illegal ? ILLEGAL_TEXT : INPUT_ERROR_TEXT;
-        if (boxes[i].text != text) return "box " + std::to_string(i) + ": " + Describe(boxes[i]);
+        const Box& expected = i < illegal ? ILLEGAL_INPUT : INPUT_ERROR;
+        if (boxes[i].text != Utf8(expected.text)) return "box " + std::to_string(i) + ": " + Describe(boxes[i]);
     }
     return "";
 }
 
-class HostileText : public MainWindowWith<HostileInput> {};
+// A first, accepted calculation gives results and history to be kept.
+class HostileText : public AfterOneCalculationWith<HostileInput> {};
 
 // The same text in all five entries: five warnings, then the rule that one
 // entry must be left blank.
 TEST_P(HostileText, InEveryEntryIsRefusedOncePerEntry) {
-    // A first, accepted calculation gives results and history to be kept.
-    Fill(app, THRUST_EXAMPLE);
-    ASSERT_TRUE(CalculateOk(app));
-
     for (int id : ENTRY_IDS) app.SetText(id, GetParam().text);
     Snapshot before = Take(app);
     std::vector<MessageBoxInfo> boxes;
@@ -83,17 +77,13 @@ bool PutOnClipboard(const std::u16string& text) {
     return ok;
 }
 
-using Hostile = MainWindow;
+using Hostile = AfterOneCalculation;
 
 // Pasting stops where the entry's width is full, as typing does; what is kept
 // is refused once. (Wine's edit control drops the overflow one character at a
 // time, measuring the line each time: 1000 characters take a second, 5000 half a
 // minute.)
 TEST_F(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
-    // A first, accepted calculation gives results and history to be kept.
-    Fill(app, THRUST_EXAMPLE);
-    ASSERT_TRUE(CalculateOk(app));
-
     const std::u16string pasted = u"\xFF11" + std::u16string(999, u'2');
     ASSERT_TRUE(PutOnClipboard(pasted)) << "the clipboard could not be set";
     Fill(app, {METRIC, Blades(2), Cells(3), {u"", u"250", u"8000", u"", u""}});

@@ -1,5 +1,5 @@
 // libFuzzer target: drives Calculate and ClearAllEntries over a MemoryForm with
-// arbitrary entry texts, selections and message box answers, and checks after
+// arbitrary entry texts and selections, and checks after
 // every step what the calculator promises whatever the input.
 //
 // Input format. The bytes are a sequence of steps, read until they run out; a
@@ -18,10 +18,9 @@
 //      pattern repeated and cut to L units (empty when the pattern is).
 //   5  Select in list A % 3 (unit, blades, cells): the next byte i selects item
 //      i % (count + 1) - 1, where -1 means nothing selected.
-//   6  A below 16: queue the answer A % 4 for a coming message box: OK, Yes, No
-//      or 0; boxes with no answer queued are answered OK. A from 16: format the
-//      double whose bit pattern is the next eight bytes, little-endian, with
-//      FormatResult, and compare with the C library's "%f" (or "%e") text.
+//   6  Format the double whose bit pattern is the next eight bytes, little-endian,
+//      with FormatResult, and compare with the C library's "%f" (or "%e") text
+//      (A is unused).
 //   7  Pick an earlier value: the next byte i puts item i % count of entry A % 5's
 //      history list into that entry; nothing when the list is empty.
 //
@@ -61,9 +60,6 @@
 
 namespace {
 
-constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
-constexpr int LIST_IDS[] = {IDC_UNIT, IDC_BLADES, IDC_CELLS};
-constexpr int ANSWERS[] = {ANSWER_OK, ANSWER_YES, ANSWER_NO, 0};
 constexpr std::size_t MAX_LONG_TEXT = 1024;
 
 class Input {
@@ -288,22 +284,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 5: {
-                const int list = LIST_IDS[arg % 3];
+                const int list = SELECTION_IDS[arg % 3];
                 const int count = static_cast<int>(form.Items(list).size());
                 form.Select(list, input.Byte() % (count + 1) - 1);
                 break;
             }
-            case 6:
-                if (arg < 16) {
-                    form.answers.push_back(ANSWERS[arg % 4]);
-                } else {
-                    std::uint64_t bits = 0;
-                    for (int i = 0; i < 8; ++i) bits |= std::uint64_t{input.Byte()} << 8 * i;
-                    double value;
-                    std::memcpy(&value, &bits, sizeof value);
-                    CheckFormat(value);
-                }
+            case 6: {
+                std::uint64_t bits = 0;
+                for (int i = 0; i < 8; ++i) bits |= std::uint64_t{input.Byte()} << 8 * i;
+                double value;
+                std::memcpy(&value, &bits, sizeof value);
+                CheckFormat(value);
                 break;
+            }
             case 7: {
                 const auto& items = form.Items(entry);
                 const std::size_t pick = input.Byte();

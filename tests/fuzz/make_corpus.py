@@ -40,12 +40,8 @@ def select(lst, index):
     return bytes([5 | lst << 3, 0 if index is None else index + 1])
 
 
-def answer(a):
-    return bytes([6 | a << 3])
-
-
 def format_check(value):
-    return bytes([6 | 16 << 3]) + struct.pack("<d", value)
+    return bytes([6]) + struct.pack("<d", value)
 
 
 def pick(entry, index):
@@ -78,7 +74,7 @@ SEEDS = {
     + entries("", "", "8000", "", "") + calculate(),
     # Clear all, then a calculation that finds every entry blank.
     "clear_all": setup(METRIC, 2, 3) + entries("120", "250", "8000", "", "") + calculate()
-    + clear_all() + answer(0) + calculate() + clear_all(),
+    + clear_all() + calculate() + clear_all(),
     # 255 digits are read, 256 are refused; zero gives infinities and NaN; no cells.
     "long_and_zero": setup(METRIC, 2, 3) + select(CELLS, None) + type_long(RPM, 255, "9")
     + entries("120", "250") + calculate() + type_long(RPM, 256, "9") + calculate()

@@ -188,15 +188,17 @@ int ListCount(const e2e::App& app, int id) {
     return static_cast<int>(count);
 }
 
-struct Box {
-    std::string text, title;  // UTF-8
-    bool operator==(const Box& other) const { return text == other.text && title == other.title; }
-};
+// A box of the window in the core's terms: an OK box with the warning icon has
+// the flags BOX_OK | BOX_ICON_WARNING, any other kind flags no core box has.
+Box AsCoreBox(const e2e::MessageBoxInfo& info) {
+    const bool okWarning = info.buttons == std::vector<int>{IDOK} && info.icon == "warning";
+    return {U16(e2e::Utf16(info.text)), U16(e2e::Utf16(info.title)),
+            okWarning ? BOX_OK | BOX_ICON_WARNING : ~0u};
+}
 
 std::string Show(const std::vector<Box>& boxes) {
     std::string out;
-    for (const Box& box : boxes)
-        out += " [" + box.title + ": " + box.text + "]";
+    for (const Box& box : boxes) out += " " + Describe(box);
     return out.empty() ? " none" : out;
 }
 
@@ -304,7 +306,7 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
         HWND box = nullptr;
         while (e2e::WaitFor([&] { return (box = app_.FindBox()) != nullptr; }, 2000)) {
             e2e::MessageBoxInfo info = e2e::ReadMessageBox(box);
-            seen->push_back({info.text, info.title});
+            seen->push_back(AsCoreBox(info));
             if (!e2e::AnswerMessageBox(box, IDOK)) break;
         }
         return Fail("the click did not return; boxes seen:" + Show(*seen));
@@ -313,7 +315,7 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
     std::string error;
     bool ok = app_.Click(IDC_CALCULATE, &infos, &error);
     for (const e2e::MessageBoxInfo& info : infos) {
-        seen->push_back({info.text, info.title});
+        seen->push_back(AsCoreBox(info));
         if (info.buttons != std::vector<int>{IDOK} || info.icon != "warning" ||
             info.owner != app_.Main())
             return Fail("box not an owned OK box with the warning icon: " + e2e::Describe(info));
@@ -383,17 +385,13 @@ bool Soak::DoStep() {
     for (size_t i = 0; i < ENTRY_COUNT; ++i) memory_.Type(ENTRY_IDS[i], U16(step_.entries[i]));
     size_t before = memory_.messages.size();
     bool solved = Calculate(memory_);
-    std::vector<Box> expected;
-    for (size_t m = before; m < memory_.messages.size(); ++m)
-        expected.push_back(
-            {Utf8(memory_.messages[m].text), Utf8(memory_.messages[m].title)});
+    const std::vector<Box> expected(memory_.messages.begin() + before, memory_.messages.end());
 
     // The same on the window.
-    const std::array<int, 3> lists{IDC_UNIT, IDC_BLADES, IDC_CELLS};
     const std::array<int, 3> wanted{step_.unit, step_.blades, step_.cells};
     const std::array<int, 3> now{shown_.unit, shown_.blades, shown_.cells};
-    for (size_t k = 0; k < lists.size(); ++k)
-        if (stepIndex_ == 0 || wanted[k] != now[k]) app_.Pick(lists[k], wanted[k]);
+    for (size_t k = 0; k < wanted.size(); ++k)
+        if (stepIndex_ == 0 || wanted[k] != now[k]) app_.Pick(SELECTION_IDS[k], wanted[k]);
     shown_ = step_;
     for (size_t i = 0; i < ENTRY_COUNT; ++i) app_.SetText(ENTRY_IDS[i], U16(step_.entries[i]));
     std::vector<Box> seen;

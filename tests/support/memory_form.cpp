@@ -1,14 +1,13 @@
 #include "memory_form.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 #include "calculator_form.h"
+#include "text.h"
 
 namespace {
-
-constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
-constexpr int SELECTION_IDS[] = {IDC_UNIT, IDC_BLADES, IDC_CELLS};
 
 // Combo boxes compare without regard to case.
 char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
@@ -100,12 +99,8 @@ void MemoryForm::ResetContent(int id) {
     control.selected = LIST_NONE;
 }
 
-int MemoryForm::ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) {
-    messages.push_back({this, text, title, flags});
-    if (answers.empty()) return ANSWER_OK;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
+void MemoryForm::ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) {
+    messages.push_back({text, title, flags});
 }
 
 void MemoryForm::Select(int id, int index) { At(id).selected = index; }
@@ -125,4 +120,82 @@ FormState Snapshot(const MemoryForm& form) {
     for (int id : RESULT_IDS) state.texts[id] = form.Text(id);
     for (int id : SELECTION_IDS) state.selections[id] = form.SelectedIndex(id);
     return state;
+}
+
+const char* ControlName(int id) {
+    switch (id) {
+        case IDC_UNIT: return "unit";
+        case IDC_BLADES: return "blades";
+        case IDC_CELLS: return "cells";
+        case IDC_PITCH: return "pitch";
+        case IDC_DIAMETER: return "diameter";
+        case IDC_RPM: return "rpm";
+        case IDC_THRUST: return "thrust";
+        case IDC_SLIPSTREAM: return "slipstream";
+        case IDC_TORQUE: return "torque";
+        case IDC_OUTPUT_POWER: return "output power";
+        case IDC_REQUIRED_POWER: return "required power";
+        case IDC_CURRENT: return "current";
+        default: return "unknown control";
+    }
+}
+
+namespace {
+
+void Print(std::ostream& out, int value) { out << value; }
+void Print(std::ostream& out, const std::u16string& text) { out << '"' << Utf8(text) << '"'; }
+void Print(std::ostream& out, const std::vector<std::u16string>& items) {
+    out << '{';
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out << ", ";
+        Print(out, items[i]);
+    }
+    out << '}';
+}
+
+template <typename Value>
+void PrintFields(std::ostream& out, const std::map<int, Value>& fields) {
+    for (const auto& [id, value] : fields) {
+        out << "\n  " << ControlName(id) << ' ';
+        Print(out, value);
+    }
+}
+
+// One line for each control whose field is missing on one side or differs.
+template <typename Value>
+void CompareFields(std::ostream& out, const char* field, const std::map<int, Value>& before,
+                   const std::map<int, Value>& after) {
+    auto line = [&](int id, const Value* was, const Value* is) {
+        out << ControlName(id) << ' ' << field << ": ";
+        if (was) Print(out, *was); else out << "none";
+        out << " before, ";
+        if (is) Print(out, *is); else out << "none";
+        out << " after\n";
+    };
+    for (const auto& [id, was] : before) {
+        auto now = after.find(id);
+        if (now == after.end()) line(id, &was, nullptr);
+        else if (now->second != was) line(id, &was, &now->second);
+    }
+    for (const auto& [id, is] : after)
+        if (before.count(id) == 0) line(id, nullptr, &is);
+}
+
+}  // namespace
+
+void PrintTo(const FormState& state, std::ostream* out) {
+    *out << "selections:";
+    PrintFields(*out, state.selections);
+    *out << "\ntexts:";
+    PrintFields(*out, state.texts);
+    *out << "\nlists:";
+    PrintFields(*out, state.items);
+}
+
+std::string Differences(const FormState& before, const FormState& after) {
+    std::ostringstream out;
+    CompareFields(out, "selection", before.selections, after.selections);
+    CompareFields(out, "text", before.texts, after.texts);
+    CompareFields(out, "list", before.items, after.items);
+    return out.str();
 }

@@ -1,20 +1,14 @@
 // The main window in memory, behaving as its Win32 controls do, for the core's
-// unit tests. Message boxes are recorded and answered from a queue.
+// unit tests. Message boxes are recorded.
 #pragma once
 
-#include <deque>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "form_ops.h"
-
-struct MessageRecord {
-    const FormOps* owner;
-    std::u16string text;
-    std::u16string title;
-    unsigned flags;
-};
+#include "message_box.h"
 
 class MemoryForm final : public FormOps {
 public:
@@ -30,7 +24,7 @@ public:
     int InsertItem(int id, int index, const char16_t* text) override;
     int AddSortedItem(int id, const char16_t* text) override;
     void ResetContent(int id) override;
-    int ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) override;
+    void ShowMessage(const char16_t* text, const char16_t* title, unsigned flags) override;
 
     // What a user does and sees.
     void Select(int id, int index);
@@ -38,8 +32,7 @@ public:
     std::u16string Text(int id) const;
     const std::vector<std::u16string>& Items(int id) const;
 
-    std::vector<MessageRecord> messages;
-    std::deque<int> answers;  // buttons pressed in the coming boxes; OK when empty
+    std::vector<Box> messages;  // every box shown, in order
 
 private:
     struct Control {
@@ -65,3 +58,10 @@ struct FormState {
     }
 };
 FormState Snapshot(const MemoryForm& form);
+// Every selection, text and list, texts in UTF-8.
+void PrintTo(const FormState& state, std::ostream* out);
+// What differs, one field a line ("pitch text: ..."); empty when nothing does.
+std::string Differences(const FormState& before, const FormState& after);
+
+// The control's name in failure messages: "pitch", "torque", "unit"...
+const char* ControlName(int id);

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 #include <ostream>
 
+#include "calculator_form.h"
 #include "form_ops.h"
-#include "resource.h"
 
 constexpr int METRIC = 0;
 constexpr int IMPERIAL = 1;
@@ -17,9 +18,9 @@ constexpr int NO_CELLS = LIST_NONE;
 constexpr int Blades(int count) { return count - 2; }
 constexpr int Cells(int count) { return count - 1; }
 
-using EntryTexts = std::array<const char16_t*, 5>;   // pitch, diameter, rpm, thrust, slipstream
-using ResultTexts = std::array<const char16_t*, 4>;  // torque, output, required power, current
-constexpr int RESULT_IDS[] = {IDC_TORQUE, IDC_OUTPUT_POWER, IDC_REQUIRED_POWER, IDC_CURRENT};
+// In the order of ENTRY_IDS and RESULT_IDS.
+using EntryTexts = std::array<const char16_t*, std::size(ENTRY_IDS)>;
+using ResultTexts = std::array<const char16_t*, std::size(RESULT_IDS)>;
 
 struct WorkedCase {
     const char* name;

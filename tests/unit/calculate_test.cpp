@@ -6,6 +6,8 @@
 #include "calculate.h"
 #include "calculator_form.h"
 #include "memory_form.h"
+#include "refusals.h"
+#include "unchanged.h"
 #include "worked_examples.h"
 
 namespace {
@@ -15,7 +17,7 @@ MemoryForm FormWith(int unit, int blades, int cells, const EntryTexts& typed) {
     form.Select(IDC_UNIT, unit);
     form.Select(IDC_BLADES, blades);
     form.Select(IDC_CELLS, cells);
-    for (int i = 0; i < 5; ++i) form.Type(ENTRY_IDS[i], typed[i]);
+    for (size_t i = 0; i < typed.size(); ++i) form.Type(ENTRY_IDS[i], typed[i]);
     return form;
 }
 
@@ -30,7 +32,7 @@ TEST_P(WorkedExample, SolvesTheBlankEntryAndFillsEveryResult) {
 
     EXPECT_TRUE(Calculate(form));
 
-    EXPECT_TRUE(form.messages.empty());
+    EXPECT_EQ(form.messages, std::vector<Box>{});
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(form.Text(ENTRY_IDS[i]), c.entries[i]) << "entry " << ENTRY_IDS[i];
         // On a fresh form each list receives exactly the text its entry shows.
@@ -49,72 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WorkedCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
-// Refusals: the message, and a form left exactly as it was.
-
-struct Box {
-    const char16_t* text;
-    const char16_t* title;
-};
-constexpr Box ILLEGAL_INPUT = {u"非法数据输入", u"ERROR"};
-constexpr Box INPUT_ERROR = {u"输入数据错误", u"警告"};
-constexpr Box SELECT_FIRST = {u"必须先选择单位和桨叶数目", u"警告"};
-
-struct RefusalCase {
-    const char* name;
-    int unit, blades;
-    EntryTexts typed;
-    std::vector<Box> boxes;  // in the order shown
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+// Refusals: the message boxes, and a form left exactly as it was.
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, ShowsItsMessagesAndChangesNothing) {
     const RefusalCase& c = GetParam();
-    MemoryForm form = FormWith(c.unit, c.blades, Cells(3), c.typed);
+    MemoryForm form = FormWith(c.unit, c.blades, c.cells, c.typed);
     const FormState before = Snapshot(form);
 
     EXPECT_FALSE(Calculate(form));
 
-    ASSERT_EQ(form.messages.size(), c.boxes.size());
-    for (size_t i = 0; i < c.boxes.size(); ++i) {
-        EXPECT_EQ(form.messages[i].text, c.boxes[i].text) << "box " << i;
-        EXPECT_EQ(form.messages[i].title, c.boxes[i].title) << "box " << i;
-        EXPECT_EQ(form.messages[i].flags, BOX_OK | BOX_ICON_WARNING) << "box " << i;
-        EXPECT_EQ(form.messages[i].owner, &form);
-    }
-    EXPECT_TRUE(Snapshot(form) == before);
+    EXPECT_EQ(form.messages, c.boxes);
+    EXPECT_TRUE(Unchanged(before, Snapshot(form)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Refusal,
-    testing::Values(
-        RefusalCase{"NoUnit", LIST_NONE, Blades(2), {u"120", u"250", u"8000", u"", u""},
-                    {SELECT_FIRST}},
-        RefusalCase{"NoBlades", METRIC, LIST_NONE, {u"120", u"250", u"8000", u"", u""},
-                    {SELECT_FIRST}},
-        RefusalCase{"NoSelectionReadsNoEntry", LIST_NONE, LIST_NONE,
-                    {u"abc", u"x", u"8000", u"", u""}, {SELECT_FIRST}},
-        RefusalCase{"NothingBlank", METRIC, Blades(2), {u"120", u"250", u"8000", u"816", u"16"},
-                    {INPUT_ERROR}},
-        RefusalCase{"OnlySlipstreamBlank", METRIC, Blades(2),
-                    {u"120", u"250", u"8000", u"816", u""}, {INPUT_ERROR}},
-        RefusalCase{"ThrustWithPitchAndRpm", METRIC, Blades(2), {u"", u"250", u"", u"", u"16"},
-                    {INPUT_ERROR}},
-        RefusalCase{"PitchAndDiameter", METRIC, Blades(2), {u"", u"", u"8000", u"816", u"16"},
-                    {INPUT_ERROR}},
-        RefusalCase{"OneIllegalEntry", METRIC, Blades(2), {u"12a", u"250", u"8000", u"", u""},
-                    {ILLEGAL_INPUT}},
-        RefusalCase{"IllegalEntriesInReadingOrderThenRule", METRIC, Blades(2),
-                    {u"-1", u"2..5", u" ", u"1e3", u"5."},
-                    {ILLEGAL_INPUT, ILLEGAL_INPUT, ILLEGAL_INPUT, ILLEGAL_INPUT, ILLEGAL_INPUT,
-                     INPUT_ERROR}},
-        RefusalCase{"IllegalEntriesThenNoRule", METRIC, Blades(2),
-                    {u"x", u"250", u"y", u"", u"z"},
-                    {ILLEGAL_INPUT, ILLEGAL_INPUT, ILLEGAL_INPUT}},
-        RefusalCase{"FormattedInfinityIsRefused", METRIC, Blades(2),
-                    {u"120", u"250", u"inf", u"", u""}, {ILLEGAL_INPUT}}),
+    Cases, Refusal, testing::ValuesIn(REFUSALS),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -149,13 +102,12 @@ TEST_P(BlankPattern, IsRefusedOrSolved) {
 
     if (GetParam().outcome != Outcome::Solved) {
         EXPECT_FALSE(ran);
-        ASSERT_EQ(form.messages.size(), 1u);
-        EXPECT_EQ(form.messages[0].text, u"输入数据错误");
-        EXPECT_TRUE(Snapshot(form) == before);
+        EXPECT_EQ(form.messages, std::vector<Box>{INPUT_ERROR});
+        EXPECT_TRUE(Unchanged(before, Snapshot(form)));
         return;
     }
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(form.messages.empty());
+    EXPECT_EQ(form.messages, std::vector<Box>{});
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(form.Text(ENTRY_IDS[i]), *typed[i] ? typed[i] : solved[i]) << letters[i];
     }

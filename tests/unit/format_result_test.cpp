@@ -10,6 +10,7 @@
 #include <string>
 
 #include "form_text.h"
+#include "text.h"
 
 namespace {
 
@@ -22,9 +23,14 @@ std::u16string Format(double value) {
 std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 struct FormatCase {
+    const char* name;
     double value;
     const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name << ": " << HexFloat(c.value) << " as \"" << c.text << '"';
+}
 
 class FormatResultTest : public testing::TestWithParam<FormatCase> {};
 
@@ -37,20 +43,26 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FormatResultTest,
-    testing::Values(FormatCase{816, "816.000000"}, FormatCase{0.5, "0.500000"},
-                    FormatCase{16, "16.000000"}, FormatCase{0, "0.000000"},
-                    FormatCase{-0.0, "-0.000000"}, FormatCase{1305.3004970614, "1305.300497"},
+    testing::Values(FormatCase{"Integer", 816, "816.000000"}, FormatCase{"Half", 0.5, "0.500000"},
+                    FormatCase{"Sixteen", 16, "16.000000"}, FormatCase{"Zero", 0, "0.000000"},
+                    FormatCase{"NegativeZero", -0.0, "-0.000000"},
+                    FormatCase{"RoundedToSixDecimals", 1305.3004970614, "1305.300497"},
                     // exact ties round to even, as printf does: 1/128 and 3/128
-                    FormatCase{0.0078125, "0.007812"}, FormatCase{0.0234375, "0.023438"},
-                    FormatCase{0.0000004, "0.000000"}, FormatCase{999999.9999996, "1000000.000000"},
+                    FormatCase{"TieRoundsDownToEven", 0.0078125, "0.007812"},
+                    FormatCase{"TieRoundsUpToEven", 0.0234375, "0.023438"},
+                    FormatCase{"BelowTheSixthDecimal", 0.0000004, "0.000000"},
+                    FormatCase{"RoundsUpIntoANewDigit", 999999.9999996, "1000000.000000"},
                     // the exact binary value, not a 17-digit approximation
-                    FormatCase{1e23, "99999999999999991611392.000000"},
-                    FormatCase{INF, "inf"}, FormatCase{-INF, "-inf"}, FormatCase{NaN, "nan"},
-                    FormatCase{-NaN, "nan"},
+                    FormatCase{"ExactBinaryValue", 1e23, "99999999999999991611392.000000"},
+                    FormatCase{"Infinity", INF, "inf"}, FormatCase{"NegativeInfinity", -INF, "-inf"},
+                    FormatCase{"NotANumber", NaN, "nan"},
+                    FormatCase{"NegativeNotANumber", -NaN, "nan"},
                     // fixed text longer than 255 units switches to exponent form
-                    FormatCase{1e249, "1.000000e+249"}, FormatCase{-1e248, "-1.000000e+248"},
-                    FormatCase{1.2345678e300, "1.234568e+300"},
-                    FormatCase{DBL_MAX, "1.797693e+308"}));
+                    FormatCase{"TooLongForFixedText", 1e249, "1.000000e+249"},
+                    FormatCase{"NegativeTooLongForFixedText", -1e248, "-1.000000e+248"},
+                    FormatCase{"ExponentFormRounded", 1.2345678e300, "1.234568e+300"},
+                    FormatCase{"LargestDouble", DBL_MAX, "1.797693e+308"}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 // 2^823 has 248 digits, the most whose fixed text fits in 255 units; 2^826 has 249.
 TEST(FormatResult, SwitchesToExponentFormWhereFixedTextNoLongerFits) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "calculator_form.h"
 #include "history.h"
 #include "memory_form.h"
+#include "refusals.h"
+#include "sorted_list.h"
+#include "text.h"
+#include "unchanged.h"
 
 namespace {
 
@@ -64,18 +69,12 @@ TEST_F(HistoryTest, NewestFirstAndRpmInTextOrder) {
     EXPECT_EQ(form.Items(IDC_SLIPSTREAM), (Items{u"14.250000", u"20.000000", u"16.000000"}));
 }
 
-// The order of a sorted combo box, seen in the real window too: case folded, a
-// hyphen weighed only when the rest is equal, an item equal in that order put
-// before the one there.
+// The order of a sorted combo box, the same as in the real window.
 TEST_F(HistoryTest, SortedOrderAndSearchAsInTheComboBox) {
-    for (const char16_t* text : {u"9000", u"12000", u"5", u"1.5", u"-5", u"INF", u"abc", u"Abd", u"inf"})
-        form.AddSortedItem(IDC_RPM, text);
-    EXPECT_EQ(form.Items(IDC_RPM),
-              (Items{u"1.5", u"12000", u"5", u"-5", u"9000", u"abc", u"Abd", u"inf", u"INF"}));
-    // The search for a beginning folds case and finds the first such item.
-    EXPECT_EQ(form.FindPrefix(IDC_RPM, u"iN"), 7);
-    EXPECT_EQ(form.FindPrefix(IDC_RPM, u"1"), 0);
-    EXPECT_EQ(form.FindPrefix(IDC_RPM, u""), LIST_NONE);
+    for (const char16_t* text : SORT_ADDED) form.AddSortedItem(IDC_RPM, text);
+    EXPECT_EQ(form.Items(IDC_RPM), Items(std::begin(SORTED_ORDER), std::end(SORTED_ORDER)));
+    for (const PrefixSearch& search : PREFIX_SEARCHES)
+        EXPECT_EQ(form.FindPrefix(IDC_RPM, search.prefix), search.found) << Utf8(search.prefix);
 }
 
 TEST_F(HistoryTest, FoundItemKeepsItsPlace) {
@@ -89,7 +88,7 @@ TEST_F(HistoryTest, RepeatedCalculationAddsNothing) {
     CalculateWith(u"120", u"250", u"8000", u"", u"");
     const FormState first = Snapshot(form);
     CalculateWith(u"120", u"250", u"8000", u"", u"");
-    EXPECT_TRUE(Snapshot(form) == first);
+    EXPECT_TRUE(Unchanged(first, Snapshot(form)));
 }
 
 TEST_F(HistoryTest, ClearAllEmptiesEntriesAndListsOnly) {
@@ -108,14 +107,13 @@ TEST_F(HistoryTest, ClearAllEmptiesEntriesAndListsOnly) {
     EXPECT_EQ(form.Text(IDC_TORQUE), torque);
 
     EXPECT_FALSE(Calculate(form));  // every entry blank
-    ASSERT_EQ(form.messages.size(), 1u);
-    EXPECT_EQ(form.messages[0].text, u"输入数据错误");
+    EXPECT_EQ(form.messages, std::vector<Box>{INPUT_ERROR});
 }
 
 TEST_F(HistoryTest, ClearAllOnAnEmptyFormChangesNothing) {
     const FormState before = Snapshot(form);
     ClearAllEntries(form);
-    EXPECT_TRUE(Snapshot(form) == before);
+    EXPECT_TRUE(Unchanged(before, Snapshot(form)));
 }
 
 }  // namespace
