@@ -13,8 +13,10 @@ trap 'rm -rf "$stubs"' EXIT
 for tool in bash dirname grep cat; do ln -s "$(command -v "$tool")" "$stubs/$tool"; done
 stub() { printf '#!/bin/sh\n%s\n' "$2" > "$stubs/$1"; chmod +x "$stubs/$1"; }
 stub id 'echo 1000'
-# Installed: the packages named in $INSTALLED.
+# Installed: the packages named in $INSTALLED. The stubs' variables expand when they run.
+# shellcheck disable=SC2016
 stub dpkg-query 'for p in $INSTALLED; do [ "$p" = "$3" ] && { printf "install ok installed"; exit 0; }; done; exit 1'
+# shellcheck disable=SC2016
 stub dpkg '[ "$1" = --print-foreign-architectures ] && printf "%s" "$FOREIGN"'
 stub apt-get 'echo "apt-get ran" >&2; exit 0'
 
