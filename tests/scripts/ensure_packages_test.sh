@@ -5,10 +5,10 @@
 # The system's package tools are replaced by stubs on a PATH without sudo.
 #   ensure_packages_test.sh [--help]
 set -euo pipefail
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
-lib="$(cd "$(dirname "$0")/../.." && pwd)/scripts/lib.sh"
-stubs=$(mktemp -d)
-trap 'rm -rf "$stubs"' EXIT
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/test_lib.sh"
+lib="$source_dir/scripts/lib.sh"
+stubs="$scratch"
 
 for tool in bash dirname grep cat; do ln -s "$(command -v "$tool")" "$stubs/$tool"; done
 stub() { printf '#!/bin/sh\n%s\n' "$2" > "$stubs/$1"; chmod +x "$stubs/$1"; }

@@ -9,10 +9,8 @@
 # cmake, ctest and shellcheck, which fail at once, so that nothing is built.
 #   wine_prefix_test.sh [--help]
 set -euo pipefail
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
-source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/test_lib.sh"
 
 tree="$scratch/tree"
 mkdir -p "$tree"
