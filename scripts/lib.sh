@@ -118,8 +118,8 @@ end_wine_session() {
     wineserver -w 2>/dev/null || true
 }
 
-# Runs one step of preparing the Wine prefix with its output kept aside; on
-# failure prints that output and ends the run. Checked here rather than left to
+# Runs one step of preparing the Wine prefix or its session with its output kept
+# aside; on failure prints that output and ends the run. Checked here rather than left to
 # set -e, which scripts/test runs without and which does not hold inside a
 # function called from a condition.
 wine_setup_step() {
@@ -130,7 +130,7 @@ wine_setup_step() {
     if [ "$status" -ne 0 ]; then
         cat "$output" >&2
         rm -f "$output"
-        die "$what failed (exit status $status) while preparing the Wine prefix $WINEPREFIX"
+        die "$what failed (exit status $status), Wine prefix $WINEPREFIX"
     fi
     rm -f "$output"
 }
