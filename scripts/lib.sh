@@ -1,6 +1,8 @@
 # Shared by the project's scripts: installing missing tools, the build folder
 # taken for one run at a time, the Wine prefix, a virtual display.
 # shellcheck shell=bash
+# The package lists and Wine loaders below are for the scripts that source this.
+# shellcheck disable=SC2034
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Every build and the Wine prefix live here; the CMake presets name the same folder.
@@ -116,36 +118,98 @@ end_wine_session() {
     wineserver -w 2>/dev/null || true
 }
 
+# Runs one step of preparing the Wine prefix or its session with its output kept
+# aside; on failure prints that output and ends the run. Checked here rather than left to
+# set -e, which scripts/test runs without and which does not hold inside a
+# function called from a condition.
+wine_setup_step() {
+    local what="$1" output status=0
+    shift
+    output=$(mktemp) || die "cannot make a temporary file to keep the output of: $what"
+    "$@" </dev/null >"$output" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$output" >&2
+        rm -f "$output"
+        die "$what failed (exit status $status), Wine prefix $WINEPREFIX"
+    fi
+    rm -f "$output"
+}
+
+# Wine without an X display, for the set-up's programs: they need none.
+wine_offscreen() { DISPLAY='' "$WINE" "$@"; }
+
 # Creates the Wine prefix once: Chinese dialog fonts through FontLink to the CJK
 # font, and a virtual desktop so windows get title bars without a window manager.
+# A prefix is trusted only once every step succeeded (.kestrova-ready, holding
+# WINE_PREFIX_VERSION); one left half-made by a failure or an interrupted run, or
+# made by an older version of these steps, is made again from nothing.
+WINE_PREFIX_VERSION=2
 ensure_wine_prefix() {
     hold_build_folder
+    local ready="$WINEPREFIX/.kestrova-ready"
     # A prefix made before 32-bit Wine was installed cannot run 32-bit programs.
-    if [ -f "$WINEPREFIX/.kestrova-ready" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    if [ -f "$ready" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
         log "Wine prefix $WINEPREFIX has no 32-bit support: making it again"
-        wineserver -k 2>/dev/null || true
-        rm -rf "$WINEPREFIX"
+    elif [ "$(cat "$ready" 2>/dev/null)" = "$WINE_PREFIX_VERSION" ]; then
+        return 0
     fi
-    [ -f "$WINEPREFIX/.kestrova-ready" ] && return 0
     log "preparing Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    DISPLAY= "$WINE" wineboot -i >/dev/null 2>&1
-    ensure_wine_syswow64
+    end_wine_session
+    wine_setup_step "removing the unfinished prefix" rm -rf "$WINEPREFIX"
+    wine_setup_step "making the prefix folder" mkdir -p "$WINEPREFIX"
+    wine_setup_step "wineboot" wine_offscreen wineboot -i
+    wine_setup_step "filling the 32-bit system folder" ensure_wine_syswow64
     local font='wqy-microhei.ttc,WenQuanYi Micro Hei' face
     local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
     for face in 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
-        DISPLAY= "$WINE" reg add "$link" /v "$face" /t REG_MULTI_SZ /d "$font" /f >/dev/null 2>&1
+        wine_setup_step "the font link of $face" \
+            wine_offscreen reg add "$link" /v "$face" /t REG_MULTI_SZ /d "$font" /f
     done
     # The about window asks for the font "宋体" (SimSun) by its Chinese name.
-    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'SimSun' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '宋体' /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
-    DISPLAY= "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f >/dev/null 2>&1
+    for face in 'SimSun' '宋体'; do
+        wine_setup_step "the font replacement of $face" wine_offscreen reg add \
+            'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f
+    done
+    wine_setup_step "the virtual desktop" \
+        wine_offscreen reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
+    wine_setup_step "the virtual desktop's size" \
+        wine_offscreen reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f
+    # No debugger on a crash: Wine would start winedbg --auto, which can hold the
+    # test's output pipe until it is killed. With an empty Debugger a crashed
+    # program just ends, its exception code the exit status. Auto stays 1:
+    # with 0 Wine asks in a message box whether to debug, and nobody answers.
+    # 32-bit programs read the 32-bit view of the registry, which has its own.
+    local aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' view
+    for view in 64 32; do
+        wine_setup_step "no debugger on a crash ($view-bit)" \
+            wine_offscreen reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f /reg:$view
+        wine_setup_step "no question on a crash ($view-bit)" \
+            wine_offscreen reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f /reg:$view
+    done
     # Title bar buttons are drawn with Marlett, which this Wine finds only here.
-    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    wineserver -w
-    touch "$WINEPREFIX/.kestrova-ready"
+    wine_setup_step "copying the Marlett font" \
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    # The registry reaches the disk when the server ends.
+    wine_setup_step "saving the prefix" wineserver -w
+    wine_setup_step "marking the prefix ready" write_file "$ready" "$WINE_PREFIX_VERSION"
 }
+
+# One Wine session for the whole run: a persistent server, and the programs that
+# every session starts first (services.exe, winedevice.exe, ...) started here
+# with output of their own. Otherwise the first Wine program of every ctest test
+# starts them; they inherit the test's output pipe and outlive the test by
+# seconds, and ctest waits for that pipe to close. Both kinds of program, 64-bit
+# and 32-bit, run in this one session. It ends with the run (end_wine_session).
+start_wine_session() {
+    ensure_wine_prefix
+    wine_session_running && return 0
+    # Started without the build folder's lock (fd 9): a session left behind by a
+    # killed run must not keep the folder taken.
+    wine_setup_step "starting the Wine server" without_lock wineserver -p
+    wine_setup_step "starting the Wine session" without_lock wine_offscreen wineboot
+}
+without_lock() { "$@" 9>&-; }
+write_file() { printf '%s\n' "$2" >"$1"; }
 
 # The 32-bit system folder. wineboot fills it by running 32-bit Wine; where the
 # kernel cannot start 32-bit Linux programs that step fails, and the folder gets
@@ -153,16 +217,16 @@ ensure_wine_prefix() {
 ensure_wine_syswow64() {
     local wow="$WINEPREFIX/drive_c/windows/syswow64"
     [ -f "$wow/kernel32.dll" ] && return 0
-    mkdir -p "$wow"
-    cp -n /usr/lib/i386-linux-gnu/wine/i386-windows/* "$wow/"
+    mkdir -p "$wow" && cp -n /usr/lib/i386-linux-gnu/wine/i386-windows/* "$wow/"
 }
 
 # True while a Wine server runs for WINEPREFIX: its working directory is a
 # temporary folder named server-DEV-INODE after the prefix folder.
 wine_session_running() {
     [ -d "$WINEPREFIX" ] || return 1
-    local name pid
-    name=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+    local name pid device inode
+    read -r device inode < <(stat -c '%d %i' "$WINEPREFIX") || return 1
+    name=$(printf 'server-%x-%x' "$device" "$inode")
     for pid in $(pgrep -u "$(id -u)" wineserver); do
         [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$name" ] && return 0
     done
@@ -185,7 +249,8 @@ start_display() {
         [ $SECONDS -lt $deadline ] || { rm -f "$number_file"; die "Xvfb opened no display in 10 s"; }
         sleep 0.1
     done
-    export DISPLAY=":$(cat "$number_file")"
+    DISPLAY=":$(cat "$number_file")"
+    export DISPLAY
     rm -f "$number_file"
 }
 
@@ -194,7 +259,7 @@ start_display() {
 stop_display() {
     [ -n "${XVFB_PID:-}" ] || return 0
     end_wine_session
-    kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null || true
+    if kill "$XVFB_PID" 2>/dev/null; then wait "$XVFB_PID" 2>/dev/null || true; fi
     XVFB_PID=
     if [ -n "$SAVED_DISPLAY" ]; then export DISPLAY="$SAVED_DISPLAY"; else unset DISPLAY; fi
 }

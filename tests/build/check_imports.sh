@@ -46,10 +46,11 @@ printf '%s\n' "$dlls" | grep -qix 'user32.dll' || { echo "USER32.dll is not impo
 expected=$(grep -v '^#' "$2")
 if [ "$actual" != "$expected" ]; then
     echo "$exe differs from $2 (- expected, + found):" >&2
-    printf '%s\n' "$expected" > "${TMPDIR:-/tmp}/imports-expected.$$"
-    printf '%s\n' "$actual" | diff -u "${TMPDIR:-/tmp}/imports-expected.$$" - | tail -n +3 >&2 || true
-    rm -f "${TMPDIR:-/tmp}/imports-expected.$$"
+    expected_file=$(mktemp)
+    trap 'rm -f "$expected_file"' EXIT
+    printf '%s\n' "$expected" > "$expected_file"
+    printf '%s\n' "$actual" | diff -u "$expected_file" - | tail -n +3 >&2 || true
     status=1
 fi
-[ $status -eq 0 ] && echo "ok: $(printf '%s\n' "$actual" | grep -c '!') imports from $(echo $dlls), $(printf '%s\n' "$actual" | head -1)"
+[ $status -eq 0 ] && echo "ok: $(printf '%s\n' "$actual" | grep -c '!') imports from $(printf '%s\n' "$dlls" | tr '\n' ' ' | sed 's/ $//'), $(printf '%s\n' "$actual" | head -1)"
 exit $status

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Two builds of kestrova.exe from copies of the sources at different paths must be
-# the same bytes and name neither path; and the release's zip writer must give the
-# same bytes for the same files whatever their times, modes and argument order.
+# the same bytes and name neither path; each copy holds only what the program is
+# built from (no tests, no benchmarks), so a build that needs more fails here.
+# And the release's zip writer must give the same bytes for the same files
+# whatever their times, modes and argument order.
 #   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE
 set -eu
 source_dir="$1"
@@ -11,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 build() {
     mkdir -p "$1"
-    for part in CMakeLists.txt cmake core ui res tests bench; do
+    for part in CMakeLists.txt cmake core ui res; do
         cp -R "$source_dir/$part" "$1/"
     done
     cmake -S "$1" -B "$1/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \

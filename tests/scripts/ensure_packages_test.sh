@@ -5,16 +5,18 @@
 # The system's package tools are replaced by stubs on a PATH without sudo.
 #   ensure_packages_test.sh [--help]
 set -euo pipefail
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
-lib="$(cd "$(dirname "$0")/../.." && pwd)/scripts/lib.sh"
-stubs=$(mktemp -d)
-trap 'rm -rf "$stubs"' EXIT
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/test_lib.sh"
+lib="$source_dir/scripts/lib.sh"
+stubs="$scratch"
 
 for tool in bash dirname grep cat; do ln -s "$(command -v "$tool")" "$stubs/$tool"; done
 stub() { printf '#!/bin/sh\n%s\n' "$2" > "$stubs/$1"; chmod +x "$stubs/$1"; }
 stub id 'echo 1000'
-# Installed: the packages named in $INSTALLED.
+# Installed: the packages named in $INSTALLED. The stubs' variables expand when they run.
+# shellcheck disable=SC2016
 stub dpkg-query 'for p in $INSTALLED; do [ "$p" = "$3" ] && { printf "install ok installed"; exit 0; }; done; exit 1'
+# shellcheck disable=SC2016
 stub dpkg '[ "$1" = --print-foreign-architectures ] && printf "%s" "$FOREIGN"'
 stub apt-get 'echo "apt-get ran" >&2; exit 0'
 

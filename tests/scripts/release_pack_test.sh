@@ -9,10 +9,8 @@
 # - the build information names the commit.
 #   release_pack_test.sh [--help]
 set -euo pipefail
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
-source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/test_lib.sh"
 
 tree="$scratch/tree"
 mkdir -p "$tree/docs"
@@ -30,8 +28,10 @@ printf 'MZ stand-in for the 32-bit program' > "$scratch/x86.exe"
 status=0
 problem() { printf 'remote %s: %s\n' "${remote:-(none)}" "$1" >&2; status=1; }
 
-# remote "origin" | the address README.txt must give (empty: none)
-while IFS="|" read -r remote address <&3; do
+# remote "origin", the address README.txt must give ("-": none, or no address)
+while read -r remote address <&3; do
+    [ "$remote" != - ] || remote=
+    [ "$address" != - ] || address=
     git -C "$tree" remote remove origin 2>/dev/null || true
     [ -z "$remote" ] || git -C "$tree" remote add origin "$remote"
     if ! (cd "$tree" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
@@ -58,7 +58,7 @@ while IFS="|" read -r remote address <&3; do
     [ "$given" = "${address:+$address }" ] || problem "README.txt gives the addresses \"$given\", not \"$address\""
 
     # dist/SHA256SUMS: one line, naming the zip that is there.
-    [ "$(ls "$dist"/*.zip | xargs -n1 basename)" = "$(sed 's/^[0-9a-f]*  //' "$dist/SHA256SUMS")" ] ||
+    [ "$(cd "$dist" && printf '%s\n' *.zip)" = "$(sed 's/^[0-9a-f]*  //' "$dist/SHA256SUMS")" ] ||
         problem "dist/SHA256SUMS names $(cut -c67- "$dist/SHA256SUMS"), dist has $(ls "$dist")"
     (cd "$dist" && sha256sum --check --quiet SHA256SUMS) || problem "dist/SHA256SUMS does not match the zip"
 
@@ -71,11 +71,12 @@ while IFS="|" read -r remote address <&3; do
 
     grep -qF "commit: $commit" "$dist/kestrova-$version-build-info.txt" || problem "the build information does not name the commit"
 done 3<<'TABLE'
-|
-git@example.org:pilots/kestrova.git|https://example.org/pilots/kestrova.git
-https://pilot:secret@example.org/pilots/kestrova.git|https://example.org/pilots/kestrova.git
-ssh://git@example.org:2222/pilots/kestrova.git|https://example.org/pilots/kestrova.git
-/srv/git/kestrova.git|
+-                                                       -
+git@example.org:pilots/kestrova.git                     https://example.org/pilots/kestrova.git
+https://pilot:secret@example.org/pilots/kestrova.git    https://example.org/pilots/kestrova.git
+ssh://git@example.org:2222/pilots/kestrova.git          https://example.org/pilots/kestrova.git
+https://example.org/pilots/a&b|c\1.git                  https://example.org/pilots/a&b|c\1.git
+/srv/git/kestrova.git                                   -
 TABLE
 [ $status -eq 0 ] && echo "release packing: README.txt filled in for every kind of remote, SHA256SUMS and SHA256SUMS.txt match"
 exit $status
