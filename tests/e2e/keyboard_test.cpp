@@ -16,11 +16,12 @@ int FocusedControl(const App& app) {
 }
 
 // Presses Tab (posted to the focused window, as the keyboard would deliver it)
-// and waits for the focus to move.
+// and waits for the focus to move; a focus that stays ends the test.
 int Tab(const App& app) {
     HWND before = FocusOf(app.Main());
     PostKey(before, VK_TAB);
-    WaitFor([&] { return FocusOf(app.Main()) != before; });
+    if (!WaitFor([&] { return FocusOf(app.Main()) != before; }))
+        throw DriverError("Tab left the focus on " + Describe(before));
     return FocusedControl(app);
 }
 
