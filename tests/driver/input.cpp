@@ -8,24 +8,27 @@
 
 namespace e2e {
 
+// The release that ends a press is posted unless the press has closed the
+// window: a real keyboard or mouse would not deliver it there either.
+
 void PostKey(HWND hwnd, WORD vk, bool alt) {
     LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
     LPARAM down = 1 | scan | (alt ? (1L << 29) : 0);
     LPARAM up = down | (1L << 30) | (1L << 31);
     Post(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, down);
-    Post(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up);
+    PostUnlessGone(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, up);
 }
 
 void PostSysKey(HWND hwnd, WORD vk) {
     LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
     Post(hwnd, WM_SYSKEYDOWN, vk, 1 | scan);
-    Post(hwnd, WM_SYSKEYUP, vk, 1 | scan | (1L << 30) | (1L << 31));
+    PostUnlessGone(hwnd, WM_SYSKEYUP, vk, 1 | scan | (1L << 30) | (1L << 31));
 }
 
 void PostClick(HWND hwnd, int x, int y, bool right) {
     LPARAM pos = MAKELPARAM(x, y);
     Post(hwnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, pos);
-    Post(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, pos);
+    PostUnlessGone(hwnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, pos);
 }
 
 namespace {

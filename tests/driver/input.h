@@ -1,7 +1,8 @@
 // Keys and clicks. Posted to the window that would receive them, they test the
 // program's reaction; a click whose way through the window system matters
 // (which window is under the point, what part of it) is made as mouse input.
-// A post that fails throws DriverError.
+// A post that fails throws DriverError; the release of a press that closed its
+// window is not posted, as a real keyboard or mouse would not deliver it there.
 #pragma once
 
 #include <windows.h>

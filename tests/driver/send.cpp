@@ -65,12 +65,17 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs) {
     return answer;
 }
 
+bool PostUnlessGone(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (PostMessageW(hwnd, msg, wp, lp)) return true;
+    const DWORD error = GetLastError();
+    if (!IsWindow(hwnd)) return false;
+    Fail("posting " + MessageName(msg), hwnd, "failed with error " + std::to_string(error));
+}
+
 void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!hwnd) Fail("posting " + MessageName(msg), hwnd, "there is no window to post it to");
-    if (!PostMessageW(hwnd, msg, wp, lp))
-        Fail("posting " + MessageName(msg), hwnd,
-             IsWindow(hwnd) ? "failed with error " + std::to_string(GetLastError())
-                            : "the window does not exist (any more)");
+    if (!PostUnlessGone(hwnd, msg, wp, lp))
+        Fail("posting " + MessageName(msg), hwnd, "the window does not exist (any more)");
 }
 
 }  // namespace e2e

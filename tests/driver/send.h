@@ -36,6 +36,9 @@ bool TrySend(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD timeoutMs, LRESULT
 // Posts msg to hwnd; throws DriverError if hwnd is no window (a message posted
 // to no window would go to this thread's own queue) or the post fails.
 void Post(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+// Posts msg to hwnd; false if hwnd is no window (any more), DriverError if a
+// window refuses it.
+bool PostUnlessGone(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 
 // Throws DriverError saying that what was done to hwnd failed, and why.
 [[noreturn]] void Fail(const std::string& what, HWND hwnd, const std::string& why);
