@@ -511,7 +511,8 @@ int Soak::Run() {
             }
             if (done == options_.steps) grown = bucket_->end;
         } catch (const e2e::DriverError& error) {
-            ok = Fail(error.what());
+            const std::string crash = app_.Crash();
+            ok = Fail(error.what() + (crash.empty() ? "" : "; kestrova.exe crashed: " + crash));
         }
     }
     if (!ok) return 1;
