@@ -138,9 +138,17 @@ bool App::WaitExit(DWORD* exitCode, DWORD timeoutMs) const {
 }
 
 std::string App::Crash() const {
+    if (!pi_.hProcess) return "";
+    if (Running()) {
+        // An unhandled exception starts the debugger set up for the system, if
+        // any, which holds the process stopped.
+        BOOL debugged = FALSE;
+        if (CheckRemoteDebuggerPresent(pi_.hProcess, &debugged) && debugged)
+            return "held by a debugger, which an unhandled exception starts";
+        return "";
+    }
     DWORD code = 0;
-    if (!pi_.hProcess || Running() || !GetExitCodeProcess(pi_.hProcess, &code)) return "";
-    return CrashOf(code);
+    return GetExitCodeProcess(pi_.hProcess, &code) ? CrashOf(code) : "";
 }
 
 void App::SetText(int id, std::u16string_view text) const {

@@ -47,8 +47,8 @@ public:
     bool Running() const;
     // Waits for the process to end; stores its exit code.
     [[nodiscard]] bool WaitExit(DWORD* exitCode, DWORD timeoutMs = WAIT_MS) const;
-    // How the process ended if it crashed (CrashOf); "" while it runs or after
-    // an ordinary exit.
+    // How the process ended if it crashed (CrashOf), or that a debugger holds
+    // it; "" while it runs or after an ordinary exit.
     std::string Crash() const;
 
     // Entries and results. Text is put in as UTF-16, any sequence of code units.
