@@ -19,12 +19,10 @@
 
 namespace {
 
-constexpr DWORD BOUND_MS = 30000;  // bound of every wait
-
-// Polls cond every millisecond or so until it holds or the bound has passed.
+// Polls cond every millisecond or so until it holds or the bound of every wait has passed.
 template <typename Cond>
 bool Poll(Cond cond) {
-    double end = e2e::NowMs() + BOUND_MS;
+    double end = e2e::NowMs() + e2e::WAIT_MS;
     while (!cond()) {
         if (e2e::NowMs() > end) return false;
         Sleep(1);
@@ -59,18 +57,19 @@ bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch
     HWND main = nullptr;
     bool ok = Poll([&] { return (main = VisibleWindowTitled(pi.dwProcessId, title)) != nullptr; });
     out->shownMs = e2e::NowMs() - start;
+    // Failures here end in a terminated process, not an exception, so nothing is left running.
+    if (ok) ok = PostMessageW(main, WM_CLOSE, 0, 0) != 0;
     if (ok) {
-        PostMessageW(main, WM_CLOSE, 0, 0);
         if (asks) {
             HWND box = nullptr;
             ok = Poll([&] { return (box = e2e::FindMessageBox(pi.dwProcessId, main)) != nullptr; });
             DWORD_PTR result = 0;
             if (ok)
                 ok = SendMessageTimeoutW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0, SMTO_NORMAL,
-                                         BOUND_MS, &result) != 0;
+                                         e2e::SEND_MS, &result) != 0;
         }
     }
-    ok = ok && WaitForSingleObject(pi.hProcess, BOUND_MS) == WAIT_OBJECT_0;
+    ok = ok && WaitForSingleObject(pi.hProcess, e2e::WAIT_MS) == WAIT_OBJECT_0;
     out->endedMs = e2e::NowMs() - start;
     if (!ok) TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
@@ -98,20 +97,18 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
         app.SetText(IDC_RPM, u"8000");
         app.SetText(IDC_THRUST, u"");
         app.SetText(IDC_SLIPSTREAM, u"");
-        if (i == 0 && !app.Text(IDC_CURRENT).empty()) return false;
-        DWORD_PTR result = 0;
-        double start = e2e::NowMs();
-        // Returns once the click's handler, and so the calculation, has finished.
-        LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, BOUND_MS, &result);
-        double end = e2e::NowMs();
-        if (!sent) {
-            std::fprintf(stderr, "the click did not return\n");
+        if (i == 0 && !app.Text(IDC_CURRENT).empty()) {
+            std::fprintf(stderr, "the current shows a result before any calculation\n");
             return false;
         }
+        double start = e2e::NowMs();
+        // Returns once the click's handler, and so the calculation, has finished.
+        e2e::Send(button, BM_CLICK);
+        double end = e2e::NowMs();
         times->push_back(end - start);
     }
     if (!isKestrova) {
-        PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+        e2e::Post(app.Main(), WM_CLOSE);
         DWORD code = 1;
         return app.WaitExit(&code);
     }
@@ -122,7 +119,10 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
                          app.Text(IDC_CURRENT) == "26.916106";
     if (!written) std::fprintf(stderr, "the results are not the expected ones\n");
     std::vector<e2e::MessageBoxInfo> boxes;
-    app.SendAnsweringBoxes(app.Main(), WM_CLOSE, 0, 0, &boxes, &error, IDYES);
+    if (!app.SendAnsweringBoxes(app.Main(), WM_CLOSE, 0, 0, &boxes, &error, IDYES)) {
+        std::fprintf(stderr, "closing: %s\n", error.c_str());
+        return false;
+    }
     DWORD code = 1;
     return written && app.WaitExit(&code) && code == 0;
 }
@@ -134,9 +134,7 @@ struct Program {
     std::vector<double> shown, ended;
 };
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
+int Bench(int argc, wchar_t** argv) {
     Program kestrova{L"", L"Kestrova", true, {}, {}}, floor{L"", L"Floor", false, {}, {}},
         templateFloor{L"", L"Kestrova", false, {}, {}};
     int launches = 20, clicks = 1000;
@@ -192,4 +190,15 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("template_click_median_ms=%.3f\ntemplate_click_p99_ms=%.3f\n",
                 e2e::Quantile(templateTimes, 0.5), e2e::Quantile(templateTimes, 0.99));
     return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    try {
+        return Bench(argc, argv);
+    } catch (const e2e::DriverError& error) {
+        std::fprintf(stderr, "FAILED: %s\n", error.what());
+        return 1;
+    }
 }

@@ -45,6 +45,15 @@ AssertionResult AnswerBox(const App& app, MessageBoxInfo* box, int buttonId) {
     return AssertionFailure() << error;
 }
 
+AssertionResult Finish(App& app) {
+    // Read before End, which terminates a program still running.
+    const std::string crash = app.Crash();
+    const std::string ended = app.End();
+    if (!crash.empty()) return AssertionFailure() << "kestrova.exe crashed: " << crash;
+    if (!ended.empty()) return AssertionFailure() << "ending kestrova.exe: " << ended;
+    return AssertionSuccess();
+}
+
 bool Gone(HWND window) {
     return WaitFor([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }

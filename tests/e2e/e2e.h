@@ -20,7 +20,7 @@ void UseProgram(const std::wstring& exe, const std::wstring& shotsFolder);
 const std::wstring& ExePath();
 
 // Saves a picture of a window as NAME.bmp in the screenshot folder, if one was given.
-bool Screenshot(HWND window, const std::wstring& name);
+[[nodiscard]] bool Screenshot(HWND window, const std::wstring& name);
 
 // Starts a fresh kestrova.exe as app and waits for its main window.
 testing::AssertionResult Start(App& app);
@@ -32,14 +32,19 @@ testing::AssertionResult Press(const App& app, int buttonId,
 // Waits for a message box of the program, reads it and answers it with buttonId.
 testing::AssertionResult AnswerBox(const App& app, MessageBoxInfo* box, int buttonId);
 // Waits until a window is destroyed or hidden.
-bool Gone(HWND window);
+[[nodiscard]] bool Gone(HWND window);
+
+// Ends the program of a test, whatever the test did; fails if it had crashed
+// or would not end.
+testing::AssertionResult Finish(App& app);
 
 // A fresh kestrova.exe with its main window open for each test; the program
-// ends with the test, whatever it did.
+// ends with the test, whatever it did. A driver call that gets no answer throws
+// DriverError, which GoogleTest reports as the test's failure.
 class MainWindow : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Start(app)); }
-    void TearDown() override { app.End(); }
+    void TearDown() override { EXPECT_TRUE(Finish(app)); }
 
     App app;
 };

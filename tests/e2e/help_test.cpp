@@ -10,10 +10,8 @@ const char* const HELP_TITLE = "Help";
 
 // Presses "返回" (BM_CLICK).
 testing::AssertionResult PressBack(HWND help) {
-    if (SendMessageTimeoutW(GetDlgItem(help, IDCANCEL), BM_CLICK, 0, 0, SMTO_NORMAL, WAIT_MS,
-                            nullptr))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << u8"返回 did not answer";
+    Send(GetDlgItem(help, IDCANCEL), BM_CLICK);
+    return testing::AssertionSuccess();
 }
 
 testing::AssertionResult PressEsc(HWND help) {

@@ -16,12 +16,17 @@ int FocusedControl(const App& app) {
 }
 
 // Presses Tab (posted to the focused window, as the keyboard would deliver it)
-// and waits for the focus to move.
+// and waits for the focus to move to another control; a focus that stays ends
+// the test. Controls, not windows, are compared: a combo box that gets the
+// focus hands it on to its edit field a moment later.
 int Tab(const App& app) {
-    HWND before = FocusOf(app.Main());
-    PostKey(before, VK_TAB);
-    WaitFor([&] { return FocusOf(app.Main()) != before; });
-    return FocusedControl(app);
+    const int before = FocusedControl(app);
+    PostKey(FocusOf(app.Main()), VK_TAB);
+    int now = before;
+    if (!WaitFor([&] { return (now = FocusedControl(app)) != before && now != 0; }))
+        throw DriverError("Tab left the focus on control " + std::to_string(before) + ", " +
+                          Describe(FocusOf(app.Main())));
+    return now;
 }
 
 using Keyboard = MainWindow;

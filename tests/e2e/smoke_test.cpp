@@ -14,7 +14,7 @@ TEST_F(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
     EXPECT_EQ(app.Items(IDC_CELLS), (Items{"1", "2", "3", "4", "5", "6"}));
     for (int id : {IDC_UNIT, IDC_BLADES, IDC_CELLS}) EXPECT_EQ(app.Selected(id), LIST_NONE) << "list " << id;
 
-    PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+    Post(app.Main(), WM_CLOSE);
     MessageBoxInfo box;
     ASSERT_TRUE(AnswerBox(app, &box, IDYES));
     EXPECT_EQ(box.title, "Warnning") << Describe(box);

@@ -183,9 +183,7 @@ std::u16string U16(const std::wstring& text) {
 }
 
 int ListCount(const e2e::App& app, int id) {
-    DWORD_PTR count = 0;
-    SendMessageTimeoutW(app.Item(id), CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
-    return static_cast<int>(count);
+    return static_cast<int>(e2e::Send(app.Item(id), CB_GETCOUNT));
 }
 
 // A box of the window in the core's terms: an OK box with the warning icon has
@@ -294,9 +292,9 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
     if (expected.empty()) {
         // No box expected: a plain send returns once the click's handler has run.
         HWND button = app_.Item(IDC_CALCULATE);
-        DWORD_PTR result = 0;
+        LRESULT answer = 0;
         const double start = e2e::NowMs();
-        LRESULT sent = SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 10000, &result);
+        const bool sent = e2e::TrySend(button, BM_CLICK, 0, 0, e2e::SEND_MS, &answer);
         const double end = e2e::NowMs();
         if (sent) {
             *ms = end - start;
@@ -459,10 +457,28 @@ int Soak::Run() {
                     "here; the windows of the process are\n",
                     probeError);
     DWORD handles = 0;
-    if (!GetProcessHandleCount(app_.Process(), &handles) || handles == 0)
+    const bool handleCount = GetProcessHandleCount(app_.Process(), &handles) && handles != 0;
+    if (!handleCount)
         std::printf("GetProcessHandleCount gives no count (error %lu): handles are not counted "
                     "(-1 below)\n",
                     GetLastError());
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    const bool memoryCount =
+        GetProcessMemoryInfo(app_.Process(), &memory, sizeof memory) && memory.PagefileUsage != 0;
+    if (!memoryCount)
+        std::printf("GetProcessMemoryInfo gives no count (error %lu): memory is not measured "
+                    "(0 below)\n",
+                    GetLastError());
+    // What the growth check below can look at here, for the verdict.
+    std::string checked = "list items, windows", unchecked;
+    auto note = [&](bool counted, const char* what) {
+        std::string& list = counted ? checked : unchecked;
+        list += (list.empty() ? "" : ", ") + std::string(what);
+    };
+    note(memoryCount, "memory");
+    note(guiResources, "USER and GDI objects");
+    note(handleCount, "handles");
 
     std::vector<Bucket> buckets;
     Sample early, grown;
@@ -475,21 +491,27 @@ int Soak::Run() {
             buckets.back().first = stepIndex_ + 1;
             bucket_ = &buckets.back();
         }
-        ok = DoStep();
-        int done = stepIndex_ + 1;
-        const bool phaseEnd = done == options_.steps || done == total;
-        if (ok && (done % options_.fullEvery == 0 || phaseEnd)) ok = CompareLists();
-        if (done == options_.early) early = Measure(app_, done);
-        if (done % options_.bucket == 0 || phaseEnd) {
-            bucket_->last = done;
-            bucket_->end = Measure(app_, done);
-            if (options_.steps > 2000) {
-                std::printf("  %d steps, %llu s\n", done,
-                            static_cast<unsigned long long>((GetTickCount64() - started) / 1000));
-                std::fflush(stdout);
+        // A driver call that got no answer fails the step it was made in.
+        try {
+            ok = DoStep();
+            int done = stepIndex_ + 1;
+            const bool phaseEnd = done == options_.steps || done == total;
+            if (ok && (done % options_.fullEvery == 0 || phaseEnd)) ok = CompareLists();
+            if (done == options_.early) early = Measure(app_, done);
+            if (done % options_.bucket == 0 || phaseEnd) {
+                bucket_->last = done;
+                bucket_->end = Measure(app_, done);
+                if (options_.steps > 2000) {
+                    std::printf("  %d steps, %llu s\n", done,
+                                static_cast<unsigned long long>((GetTickCount64() - started) / 1000));
+                    std::fflush(stdout);
+                }
             }
+            if (done == options_.steps) grown = bucket_->end;
+        } catch (const e2e::DriverError& error) {
+            const std::string crash = app_.Crash();
+            ok = Fail(error.what() + (crash.empty() ? "" : "; kestrova.exe crashed: " + crash));
         }
-        if (done == options_.steps) grown = bucket_->end;
     }
     if (!ok) return 1;
     const Sample repeated = buckets.back().end;
@@ -512,8 +534,8 @@ int Soak::Run() {
                     repeated.Items() - grown.Items());
         ok = false;
     }
-    if (grew(grown.pagefile, repeated.pagefile) > slack ||
-        grew(grown.workingSet, repeated.workingSet) > slack) {
+    if (memoryCount && (grew(grown.pagefile, repeated.pagefile) > slack ||
+                        grew(grown.workingSet, repeated.workingSet) > slack)) {
         std::printf("FAILED: while repeating, pagefile usage grew by %s KiB, working set by %s "
                     "KiB, bound %s KiB\n",
                     Kib(grew(grown.pagefile, repeated.pagefile)).c_str(),
@@ -526,8 +548,8 @@ int Soak::Run() {
                         early.windows, later.windows, later.step);
             ok = false;
         }
-        if (later.handles > early.handles + 16 || later.user > early.user + 16 ||
-            later.gdi > early.gdi + 16) {
+        if ((handleCount && later.handles > early.handles + 16) ||
+            (guiResources && (later.user > early.user + 16 || later.gdi > early.gdi + 16))) {
             std::printf("FAILED: objects grew by step %d: handles %ld to %ld, USER %lu to %lu, "
                         "GDI %lu to %lu\n",
                         later.step, early.handles, later.handles, early.user, later.user,
@@ -549,8 +571,11 @@ int Soak::Run() {
                     exitCode);
         return 1;
     }
-    std::printf("%s: %llu s in all\n", ok ? "PASSED" : "FAILED",
-                static_cast<unsigned long long>((GetTickCount64() - started) / 1000));
+    std::printf("%s: %llu s in all; growth while repeating checked for %s%s%s\n",
+                ok ? "PASSED" : "FAILED",
+                static_cast<unsigned long long>((GetTickCount64() - started) / 1000),
+                checked.c_str(), unchecked.empty() ? "" : "; not counted here, so not checked: ",
+                unchecked.c_str());
     return ok ? 0 : 1;
 }
 
@@ -565,5 +590,10 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     Soak soak(options);
-    return soak.Run();
+    try {
+        return soak.Run();
+    } catch (const e2e::DriverError& error) {
+        std::printf("FAILED: %s\n", error.what());
+        return 1;
+    }
 }
