@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "driver.h"
 #include "resource.h"
 
@@ -52,12 +53,6 @@ protected:
 // The same for each row of a table.
 template <typename Row>
 class MainWindowWith : public MainWindow, public testing::WithParamInterface<Row> {};
-
-// Rows of the tables carry their case name, in CamelCase, as name.
-template <typename Row>
-std::string CaseName(const testing::TestParamInfo<Row>& info) {
-    return info.param.name;
-}
 
 // ---- Real mouse input -----------------------------------------------------------
 // Clicks made with synthesized mouse input at a screen point: the window system

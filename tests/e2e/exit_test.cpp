@@ -14,17 +14,14 @@ struct Way {
 
 void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
-AssertionResult Posted(bool posted) {
-    return posted ? testing::AssertionSuccess() : testing::AssertionFailure() << "not posted";
-}
-
 AssertionResult PressExitButton(const App& app) { return Press(app, IDCANCEL); }
 AssertionResult PressEsc(const App& app) {
     PostKey(FocusOf(app.Main()), VK_ESCAPE);
     return testing::AssertionSuccess();
 }
 AssertionResult ChooseMenuExit(const App& app) {
-    return Posted(PostMessageW(app.Main(), WM_COMMAND, MAKEWPARAM(ID_MENU_EXIT, 0), 0));
+    Post(app.Main(), WM_COMMAND, MAKEWPARAM(ID_MENU_EXIT, 0));
+    return testing::AssertionSuccess();
 }
 // A mouse click: the window system finds the close box under the point.
 AssertionResult ClickMainCloseBox(const App& app) { return ClickCloseBox(app.Main()); }

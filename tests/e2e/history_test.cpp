@@ -67,12 +67,12 @@ TEST_F(History, RecallingAnItemAndCalculatingAgain) {
     HWND combo = app.Item(IDC_PITCH);
     HWND edit = EditOf(combo);
     PostKey(edit, VK_F4);
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }))
+    ASSERT_TRUE(WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE) != 0; }))
         << "F4 did not open the list";
     PostKey(edit, VK_DOWN);
     PostKey(edit, VK_DOWN);
     PostKey(edit, VK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }))
+    ASSERT_TRUE(WaitFor([&] { return Send(combo, CB_GETDROPPEDSTATE) == 0; }))
         << "Enter did not close the list";
     ASSERT_TRUE(app.Drain());
     ASSERT_EQ(app.Text(IDC_PITCH), "120");
@@ -86,12 +86,12 @@ TEST_F(History, RecallingAnItemAndCalculatingAgain) {
 TEST_F(History, RpmListOrderAndSearch) {
     HWND rpm = app.Item(IDC_RPM);
     auto param = [](const char16_t* text) { return reinterpret_cast<LPARAM>(text); };
-    for (const char16_t* text : SORT_ADDED) SendMessageW(rpm, CB_ADDSTRING, 0, param(text));
+    for (const char16_t* text : SORT_ADDED) Send(rpm, CB_ADDSTRING, 0, param(text));
     Texts sorted;
     for (const char16_t* text : SORTED_ORDER) sorted.push_back(Utf8(text));
     EXPECT_EQ(app.Items(IDC_RPM), sorted);
     for (const PrefixSearch& search : PREFIX_SEARCHES) {
-        EXPECT_EQ(SendMessageW(rpm, CB_FINDSTRING, static_cast<WPARAM>(-1), param(search.prefix)),
+        EXPECT_EQ(Send(rpm, CB_FINDSTRING, static_cast<WPARAM>(-1), param(search.prefix)),
                   search.found)
             << Utf8(search.prefix);
     }

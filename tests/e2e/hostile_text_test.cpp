@@ -88,7 +88,7 @@ TEST_F(Hostile, LongPastedTextIsCutAtTheEntryWidthAndRefused) {
     ASSERT_TRUE(PutOnClipboard(pasted)) << "the clipboard could not be set";
     Fill(app, {METRIC, Blades(2), Cells(3), {u"", u"250", u"8000", u"", u""}});
     HWND edit = EditOf(app.Item(IDC_PITCH));
-    SendMessageW(edit, WM_PASTE, 0, 0);
+    Send(edit, WM_PASTE);
     const std::string shown = app.Text(IDC_PITCH);
     ASSERT_TRUE(!shown.empty() && shown.size() < Utf8(pasted).size() &&
                 Utf8(pasted).rfind(shown, 0) == 0)

@@ -40,8 +40,8 @@ using Messages = MainWindow;
 
 TEST_F(Messages, BoxAnswersToEnterAndKeepsTheMainWindowDisabled) {
     // The selection message, answered by the key Enter instead of a click.
-    PostMessageW(app.Main(), WM_COMMAND, MAKEWPARAM(IDC_CALCULATE, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(app.Item(IDC_CALCULATE)));
+    Post(app.Main(), WM_COMMAND, MAKEWPARAM(IDC_CALCULATE, BN_CLICKED),
+         reinterpret_cast<LPARAM>(app.Item(IDC_CALCULATE)));
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = app.FindBox()) != nullptr; })) << "no box appeared";
     EXPECT_EQ(ReadMessageBox(box).text, Utf8(SELECT_FIRST.text));

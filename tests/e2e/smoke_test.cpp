@@ -12,7 +12,7 @@ TEST_F(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
     EXPECT_EQ(app.Items(IDC_UNIT), (Items{u8"公制", u8"英制"}));
     EXPECT_EQ(app.Items(IDC_BLADES), (Items{"2", "3", "4"}));
     EXPECT_EQ(app.Items(IDC_CELLS), (Items{"1", "2", "3", "4", "5", "6"}));
-    for (int id : {IDC_UNIT, IDC_BLADES, IDC_CELLS}) EXPECT_EQ(app.Selected(id), LIST_NONE) << "list " << id;
+    for (int id : SELECTION_IDS) EXPECT_EQ(app.Selected(id), LIST_NONE) << "list " << id;
 
     Post(app.Main(), WM_CLOSE);
     MessageBoxInfo box;

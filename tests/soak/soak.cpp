@@ -33,7 +33,6 @@
 namespace {
 
 constexpr size_t ENTRY_COUNT = std::size(ENTRY_IDS);
-const char* const ENTRY_NAMES[ENTRY_COUNT] = {"pitch", "diameter", "rpm", "thrust", "slipstream"};
 
 // Blank patterns as bit masks over the entries in reading order.
 constexpr int PITCH = 16, DIAMETER = 8, RPM = 4, THRUST = 2, SLIPSTREAM = 1;
@@ -171,8 +170,9 @@ Step MakeStep(SplitMix64& rng, const Step& previous, int index) {
 std::string Describe(const Step& step) {
     std::string out = "unit " + std::to_string(step.unit) + " blades " +
                       std::to_string(step.blades) + " cells " + std::to_string(step.cells);
-    for (int i = 0; i < 5; ++i)
-        out += std::string(" ") + ENTRY_NAMES[i] + " \"" + Utf8(Utf16View(step.entries[i])) + "\"";
+    for (size_t i = 0; i < ENTRY_COUNT; ++i)
+        out += std::string(" ") + ControlName(ENTRY_IDS[i]) + " \"" +
+               Utf8(Utf16View(step.entries[i])) + "\"";
     return out + " (" + step.kind + ")";
 }
 
@@ -329,7 +329,7 @@ bool Soak::CompareStep(const std::vector<Box>& expected, const std::vector<Box>&
         std::string real = app_.Text(ENTRY_IDS[i]);
         std::string core = Utf8(memory_.Text(ENTRY_IDS[i]));
         if (real != core)
-            return Fail(std::string(ENTRY_NAMES[i]) + " entry shows \"" + real +
+            return Fail(std::string(ControlName(ENTRY_IDS[i])) + " entry shows \"" + real +
                         "\", the core \"" + core + "\"");
     }
     for (int id : RESULT_IDS) {
@@ -343,7 +343,7 @@ bool Soak::CompareStep(const std::vector<Box>& expected, const std::vector<Box>&
         int real = ListCount(app_, ENTRY_IDS[i]);
         int core = static_cast<int>(memory_.Items(ENTRY_IDS[i]).size());
         if (real != core)
-            return Fail(std::string(ENTRY_NAMES[i]) + " list holds " + std::to_string(real) +
+            return Fail(std::string(ControlName(ENTRY_IDS[i])) + " list holds " + std::to_string(real) +
                         " items, the core's " + std::to_string(core));
     }
     return true;
@@ -356,11 +356,11 @@ bool Soak::CompareLists() {
         size_t n = std::min(real.size(), core.size());
         for (size_t k = 0; k < n; ++k)
             if (real[k] != Utf8(core[k]))
-                return Fail(std::string(ENTRY_NAMES[i]) + " list item " + std::to_string(k) +
+                return Fail(std::string(ControlName(ENTRY_IDS[i])) + " list item " + std::to_string(k) +
                             " is \"" + real[k] + "\", the core's \"" + Utf8(core[k]) +
                             "\"");
         if (real.size() != core.size())
-            return Fail(std::string(ENTRY_NAMES[i]) + " list holds " +
+            return Fail(std::string(ControlName(ENTRY_IDS[i])) + " list holds " +
                         std::to_string(real.size()) + " items, the core's " +
                         std::to_string(core.size()));
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "case_name.h"
 #include "calculate.h"
 #include "calculator_form.h"
 #include "memory_form.h"
@@ -48,7 +49,7 @@ TEST_P(WorkedExample, SolvesTheBlankEntryAndFillsEveryResult) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, WorkedExample,
     testing::ValuesIn(WORKED_EXAMPLES),
-    [](const testing::TestParamInfo<WorkedCase>& info) { return std::string(info.param.name); });
+    CaseName<WorkedCase>);
 
 // ---------------------------------------------------------------------------
 // Refusals: the message boxes, and a form left exactly as it was.
@@ -68,7 +69,7 @@ TEST_P(Refusal, ShowsItsMessagesAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal, testing::ValuesIn(REFUSALS),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    CaseName<RefusalCase>);
 
 // ---------------------------------------------------------------------------
 // All 32 patterns of blank entries over consistent values: refused, or the blank

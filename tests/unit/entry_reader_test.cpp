@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "case_name.h"
 #include "entry_reader.h"
 #include "form_text.h"
 #include "memory_form.h"
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ArabicIndicZero", u"12\u0660", false, 0},
         ReadCase{"LongerThanTheBuffer", DIGITS_255 + u"7", false, 0},
         ReadCase{"FarLongerThanTheBuffer", std::u16string(5000, u'1'), false, 0}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    CaseName<ReadCase>);
 
 TEST(ReadNumberField, EmptyEntryIsBlankAndTouchesNothing) {
     MemoryForm form;

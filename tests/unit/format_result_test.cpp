@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "case_name.h"
 #include "form_text.h"
 #include "text.h"
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"NegativeTooLongForFixedText", -1e248, "-1.000000e+248"},
                     FormatCase{"ExponentFormRounded", 1.2345678e300, "1.234568e+300"},
                     FormatCase{"LargestDouble", DBL_MAX, "1.797693e+308"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    CaseName<FormatCase>);
 
 // 2^823 has 248 digits, the most whose fixed text fits in 255 units; 2^826 has 249.
 TEST(FormatResult, SwitchesToExponentFormWhereFixedTextNoLongerFits) {

@@ -8,6 +8,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "case_name.h"
 #include "calculate.h"
 #include "calculator_form.h"
 #include "ieee_arithmetic.h"
@@ -133,6 +134,6 @@ const ForeignMode FOREIGN_MODES[] = {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CallersFloatingPointMode, testing::ValuesIn(FOREIGN_MODES),
-    [](const testing::TestParamInfo<ForeignMode>& info) { return std::string(info.param.name); });
+    CaseName<ForeignMode>);
 
 }  // namespace

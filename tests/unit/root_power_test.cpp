@@ -13,6 +13,7 @@
 #include <mpfr.h>
 #endif
 
+#include "case_name.h"
 #include "root_power.h"
 #include "text.h"
 
@@ -107,9 +108,7 @@ const HardCase HARD_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roots, RootHardCase, testing::ValuesIn(HARD_CASES),
-                         [](const testing::TestParamInfo<HardCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<HardCase>);
 
 TEST(Roots, SpecialValuesAsPow) {
     for (Root root : {Root::Square, Root::Cube}) {
@@ -165,9 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Roots, RootSample,
                                          SampleRange{"SquareRoot_ThrustLaw", Root::Square, false},
                                          SampleRange{"CubeRootPower_AllDoubles", Root::Cube, true},
                                          SampleRange{"CubeRootPower_ThrustLaw", Root::Cube, false}),
-                         [](const testing::TestParamInfo<SampleRange>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName<SampleRange>);
 #endif  // KESTROVA_MPFR
 
 }  // namespace
