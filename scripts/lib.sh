@@ -200,14 +200,26 @@ ensure_wine_prefix() {
 # starts them; they inherit the test's output pipe and outlive the test by
 # seconds, and ctest waits for that pipe to close. Both kinds of program, 64-bit
 # and 32-bit, run in this one session. It ends with the run (end_wine_session).
+# Needs the run's display first: the session's virtual desktop opens on the
+# display it starts with, and one started without any has no window driver, so
+# that no program of the session could open a window.
 start_wine_session() {
+    [ -n "${DISPLAY:-}" ] || die "the Wine session needs the run's display: start_display first"
     ensure_wine_prefix
     wine_session_running && return 0
     # Started without the build folder's lock (fd 9): a session left behind by a
     # killed run must not keep the folder taken.
     wine_setup_step "starting the Wine server" without_lock wineserver -p
-    wine_setup_step "starting the Wine session" without_lock wine_offscreen wineboot
+    wine_setup_step "starting the Wine session" without_lock "$WINE" wineboot
+    # Wine closes the virtual desktop about a second after the last program on it
+    # ends, and opening it again costs every end-to-end test a second. cmd.exe
+    # keeps it open: it waits for input on a pipe that it holds open itself, for
+    # reading and writing, so the wait lasts until the session ends.
+    local keeper="$BUILD/wine-session-keeper"
+    wine_setup_step "making the desktop keeper's pipe" make_fifo "$keeper"
+    without_lock "$WINE" cmd <>"$keeper" >/dev/null 2>&1 &
 }
+make_fifo() { rm -f "$1" && mkfifo "$1"; }
 without_lock() { "$@" 9>&-; }
 write_file() { printf '%s\n' "$2" >"$1"; }
 
