@@ -132,7 +132,7 @@ double FromBits(std::uint64_t bits) {
 }
 
 // Random positive finite doubles: over every exponent, subnormals included, or
-// over the values the thrust law takes for model propellers (2^-20 to 2^41:
+// over the values the thrust law takes for model propellers (2^-20 up to 2^42:
 // 1 to 10^6 rpm squared in thousands, diameters of 1 mm to 10 m cubed, and
 // what the other entries do to them).
 struct SampleRange {
@@ -155,7 +155,8 @@ TEST_P(RootSample, MatchesMpfr) {
         const double x = range.wholeRange
                              ? FromBits(bits % 0x7FF0000000000000u + 1)
                              : FromBits((bits & 0xFFFFFFFFFFFFFu) | (1023 - 20 + binade) << 52);
-        ASSERT_EQ(HexFloat(RootOf(range.root, x)), HexFloat(MpfrPower(x, exponent))) << "x = " << HexFloat(x);
+        ASSERT_EQ(HexFloat(RootOf(range.root, x)), HexFloat(MpfrPower(x, exponent)))
+            << "x = " << HexFloat(x);
     }
 }
 
