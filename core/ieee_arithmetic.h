@@ -6,9 +6,9 @@
 // The same holds only in the processor's default floating-point mode: rounding
 // to nearest, and subnormal numbers kept as they are (on SSE, MXCSR's
 // flush-to-zero and denormals-are-zero bits clear). The roots' error bounds and
-// the reader's and formatter's digits assume it. Calculate runs under a
-// default mode (EnterDefaultFloatingPointMode), since a DLL loaded into the process (a printer
-// driver, an input method, a shell extension) may leave another mode behind.
+// the reader's and formatter's digits assume it. Calculate runs in the default
+// mode (EnterDefaultFloatingPointMode), since a DLL loaded into the process (a
+// printer driver, an input method, a shell extension) may leave another behind.
 #pragma once
 
 #include <cfenv>

@@ -193,9 +193,9 @@ DoubleDouble PreciseLog(const Argument& a) {
 // the polynomial is within 2^-19.097 of the fraction's cube root over the whole
 // of [1, 2], and its evaluation in double and the rounded constant add below
 // 2^-46. Proven in interval arithmetic by build/native/tests/roots/
-// cube_root_start_bound (tests/roots/cube_root_start_bound.cpp). One Halley step, y1 = y0 +
-// y0 (M - y0³) / (2 y0³ + M), takes a relative error e to (2/3) e³ (2^-57.6)
-// in exact arithmetic; rounded, y0³ is within 2^-52 of itself (which moves y1 by
+// cube_root_start_bound (tests/roots/cube_root_start_bound.cpp). One Halley
+// step, y1 = y0 + y0 (M - y0³) / (2 y0³ + M), takes a relative error e to
+// (2/3) e³ (2^-57.6) in exact arithmetic; rounded, y0³ is within 2^-52 of itself (which moves y1 by
 // 2^-52 / 3), M - y0³ is exact (the two are within a factor 2), the rest of the
 // correction rounds at relative 2^-53 × e and the final sum once (2^-53): y1 is
 // within e1 = 2^-52.1 of t.

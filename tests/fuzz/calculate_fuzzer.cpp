@@ -1,6 +1,6 @@
 // libFuzzer target: drives Calculate and ClearAllEntries over a MemoryForm with
-// arbitrary entry texts and selections, and checks after
-// every step what the calculator promises whatever the input.
+// arbitrary entry texts and selections, and checks after every step what the
+// calculator promises whatever the input.
 //
 // Input format. The bytes are a sequence of steps, read until they run out; a
 // byte read past the end counts as 0. Each step starts with an opcode byte: its

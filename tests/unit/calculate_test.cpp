@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "case_name.h"
 #include "calculate.h"
+#include "case_name.h"
 #include "calculator_form.h"
 #include "memory_form.h"
 #include "refusals.h"
