@@ -29,5 +29,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT
 # Test programs run under the Wine loader of their architecture, in the project's
 # own prefix (scripts/lib.sh prepares it and exports WINEPREFIX).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVA_WINE})
-# The objdump that reads this architecture's programs (the import checks).
-set(KESTROVA_OBJDUMP ${MINGW_PREFIX}-objdump)
