@@ -135,15 +135,18 @@ wine_setup_step() {
     rm -f "$output"
 }
 
-# Wine without an X display, for the set-up's programs: they need none.
-wine_offscreen() { DISPLAY='' "$WINE" "$@"; }
+# Wine without an X display, for the set-up's programs: they need none. Wine 10
+# reads its command line in the locale's character set, and in the C locale
+# drops the high bit of every byte: the set-up's texts are UTF-8, whatever the
+# caller's locale.
+wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 "$WINE" "$@"; }
 
 # Creates the Wine prefix once: Chinese dialog fonts through FontLink to the CJK
 # font, and a virtual desktop so windows get title bars without a window manager.
 # A prefix is trusted only once every step succeeded (.kestrova-ready, holding
 # WINE_PREFIX_VERSION); one left half-made by a failure or an interrupted run, or
 # made by an older version of these steps, is made again from nothing.
-WINE_PREFIX_VERSION=2
+WINE_PREFIX_VERSION=3
 ensure_wine_prefix() {
     hold_build_folder
     local ready="$WINEPREFIX/.kestrova-ready"
@@ -159,16 +162,29 @@ ensure_wine_prefix() {
     wine_setup_step "making the prefix folder" mkdir -p "$WINEPREFIX"
     wine_setup_step "wineboot" wine_offscreen wineboot -i
     wine_setup_step "filling the 32-bit system folder" ensure_wine_syswow64
-    local font='wqy-microhei.ttc,WenQuanYi Micro Hei' face
+    # The dialogs ask for "MS Shell Dlg", which Wine maps to its Tahoma, a font
+    # without Chinese. Wine 8 then draws the whole dialog in the font linked to
+    # "MS Shell Dlg" below; Wine 10 ignores links of a mapped name, keeps Tahoma,
+    # draws only the Chinese in the linked font, and, as Tahoma's own table asks
+    # at dialog sizes, without smoothing: wider text, which the labels cut off.
+    # Mapped to the CJK font itself, the dialogs read the same on both.
+    local cjk='WenQuanYi Micro Hei' face
+    local substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    for face in 'MS Shell Dlg' 'MS Shell Dlg 2'; do
+        wine_setup_step "the font substitute of $face" \
+            wine_offscreen reg add "$substitutes" /v "$face" /t REG_SZ /d "$cjk" /f
+    done
+    # Other text drawn in Tahoma or Microsoft Sans Serif (title bars, menus, message
+    # boxes) takes its Chinese from the CJK font.
     local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-    for face in 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
+    for face in 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
         wine_setup_step "the font link of $face" \
-            wine_offscreen reg add "$link" /v "$face" /t REG_MULTI_SZ /d "$font" /f
+            wine_offscreen reg add "$link" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,$cjk" /f
     done
     # The about window asks for the font "宋体" (SimSun) by its Chinese name.
     for face in 'SimSun' '宋体'; do
         wine_setup_step "the font replacement of $face" wine_offscreen reg add \
-            'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f
+            'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "$cjk" /f
     done
     wine_setup_step "the virtual desktop" \
         wine_offscreen reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f

@@ -22,6 +22,8 @@ public:
     // Resource types present (integer types as "#n"), and languages of one resource.
     std::vector<std::string> Types() const;
     std::vector<WORD> Languages(LPCWSTR type, LPCWSTR name) const;
+    // The file as a module of resources, for the window system's own loaders.
+    HMODULE Module() const { return module_; }
 
 private:
     HMODULE module_ = nullptr;

@@ -372,3 +372,78 @@ TEST_F(TemplateWindow, AboutAsCreated) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Every label of the three windows shows its whole text: measured in the font
+// the window system really gives the label, the text wrapped as a static
+// control wraps it must fit inside the label, which otherwise cuts off what
+// does not fit with nothing to say so (a word wrapped onto a second line that
+// the label's height hides). Each window is made here from the program file's
+// own template by the window system that makes the program's windows, so its
+// labels get the same font: the live windows above have the base units of
+// that font.
+INT_PTR CALLBACK NoHandling(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The text of a label wrapped as a static control of its style draws it, in the
+// font the label has: the size it takes beside the label's own.
+struct Fit {
+    std::string text;
+    SIZE needed{};
+    SIZE label{};
+    bool Fits() const { return needed.cx <= label.cx && needed.cy <= label.cy; }
+};
+
+void PrintTo(const Fit& fit, std::ostream* out) {
+    *out << '"' << fit.text << "\" needs " << fit.needed.cx << " x " << fit.needed.cy
+         << " pixels, the label has " << fit.label.cx << " x " << fit.label.cy;
+}
+
+Fit Measure(HWND label) {
+    Fit fit;
+    std::vector<wchar_t> text(GetWindowTextLengthW(label) + 1);
+    GetWindowTextW(label, text.data(), static_cast<int>(text.size()));
+    fit.text = Utf8(Utf16View(text.data()));
+    RECT client{};
+    GetClientRect(label, &client);
+    fit.label = SIZE{client.right, client.bottom};
+
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
+    if (GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+    RECT needed{0, 0, client.right, 0};
+    DrawTextW(dc, text.data(), -1, &needed, format);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    fit.needed = SIZE{needed.right, needed.bottom};
+    return fit;
+}
+
+class TextFit : public Template, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(TextFit, EveryLabelShowsItsWholeText) {
+    std::vector<BYTE> bytes;
+    const DialogLayout& layout = GetParam().layout();
+    ASSERT_TRUE(file.Get(RT_DIALOG, MAKEINTRESOURCEW(layout.resourceId), CHINESE, &bytes));
+    HWND dialog = CreateDialogIndirectParamW(
+        file.Module(), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr, NoHandling, 0);
+    ASSERT_TRUE(dialog) << "cannot make the window of template " << layout.resourceId
+                        << ", error " << GetLastError();
+
+    int labels = 0;
+    for (HWND child : Children(dialog)) {
+        if (ClassOf(child) != "Static") continue;
+        ++labels;
+        Fit fit = Measure(child);
+        EXPECT_TRUE(fit.Fits()) << testing::PrintToString(fit);
+    }
+    DestroyWindow(dialog);
+    EXPECT_GT(labels, 0) << "the window has no label";
+}
+
+INSTANTIATE_TEST_SUITE_P(, TextFit, testing::ValuesIn(DIALOGS), CaseName<DialogCase>);
+
+}  // namespace
+}  // namespace e2e

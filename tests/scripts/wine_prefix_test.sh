@@ -60,7 +60,7 @@ while IFS='|' read -r fail says step; do
     done
 done <<'TABLE'
 wineboot|wineboot: cannot load kernel32.dll (stand-in)|wineboot
-reg|reg: access denied to HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink (stand-in)|the font link of MS Shell Dlg
+reg|reg: access denied to HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes (stand-in)|the font substitute of MS Shell Dlg
 fonts|cannot create regular file|copying the Marlett font
 TABLE
 
