@@ -1,8 +1,11 @@
 #include "memory_form.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "calculator_form.h"
 #include "text.h"

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "calculate.h"
 #include "case_name.h"
