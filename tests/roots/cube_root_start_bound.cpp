@@ -133,7 +133,8 @@ Interval Polynomial(const Interval& x) {
 
 Interval Derivative(const Interval& x) {
     Interval sum = Interval(DEGREE) * Interval(CUBE_ROOT_START[DEGREE]);
-    for (int i = DEGREE - 1; i >= 1; --i) sum = sum * x + Interval(i) * Interval(CUBE_ROOT_START[i]);
+    for (int i = DEGREE - 1; i >= 1; --i)
+        sum = sum * x + Interval(i) * Interval(CUBE_ROOT_START[i]);
     return sum;
 }
 
@@ -142,7 +143,8 @@ Interval Derivative(const Interval& x) {
 int main(int argc, char** argv) {
     const long pieces = argc == 2 ? std::strtol(argv[1], nullptr, 10) : 1L << 16;
     if (argc > 2 || (argc == 2 && std::string(argv[1]) == "--help") || pieces < 1) {
-        std::printf("usage: %s [PIECES]\n(see the comment at the head of cube_root_start_bound.cpp)\n",
+        std::printf("usage: %s [PIECES]\n"
+                    "(see the comment at the head of cube_root_start_bound.cpp)\n",
                     argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -217,7 +219,8 @@ int main(int argc, char** argv) {
     // upper < 1 keeps p positive, which the bound of Horner's rule assumes.
     const bool bounded = upper < 1 && computed <= CUBE_ROOT_START_ERROR;
     if (!bounded) {
-        std::printf("FAILED: proven only within 2^%.3f, not within CUBE_ROOT_START_ERROR = 2^%.0f\n",
+        std::printf("FAILED: proven only within 2^%.3f, not within CUBE_ROOT_START_ERROR = "
+                    "2^%.0f\n",
                     std::log2(computed), std::log2(CUBE_ROOT_START_ERROR));
     }
     return bounded && nearest ? 0 : 1;
