@@ -32,27 +32,12 @@ std::string CrashOf(DWORD exitCode) {
 
 namespace {
 
-// A send made by a thread of its own, which holds the job as long as the caller
-// does: a caller that stops waiting leaves the job to the thread alone.
-struct SendJob {
-    HWND hwnd;
-    UINT msg;
-    WPARAM wp;
-    LPARAM lp;  // no pointer: the caller may be gone before the send is made
-    DWORD timeoutMs;
+// The outcome of a send made by a thread of its own (StartThread), shared with
+// the caller as long as it waits.
+struct SendOutcome {
     bool sent = false;
     DWORD error = 0;
 };
-
-DWORD WINAPI SendThread(LPVOID param) {
-    const std::unique_ptr<std::shared_ptr<SendJob>> held(static_cast<std::shared_ptr<SendJob>*>(param));
-    SendJob& job = **held;
-    SetLastError(0);
-    LRESULT answer = 0;
-    job.sent = TrySend(job.hwnd, job.msg, job.wp, job.lp, job.timeoutMs, &answer);
-    job.error = GetLastError();
-    return 0;
-}
 
 std::string Seconds(DWORD ms) { return std::to_string(ms / 1000) + " s"; }
 
@@ -196,11 +181,15 @@ bool App::SendAnsweringBoxes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                              int answerId, DWORD timeoutMs) const {
     // Described only on failure: the description itself asks the window.
     auto what = [&] { return MessageName(msg) + " to " + Describe(hwnd); };
-    auto job = std::make_shared<SendJob>(SendJob{hwnd, msg, wp, lp, timeoutMs});
-    auto* held = new std::shared_ptr<SendJob>(job);
-    HANDLE thread = CreateThread(nullptr, 0, SendThread, held, 0, nullptr);
+    // lp is no pointer: the caller may be gone before the send is made.
+    auto outcome = std::make_shared<SendOutcome>();
+    HANDLE thread = StartThread([outcome, hwnd, msg, wp, lp, timeoutMs] {
+        SetLastError(0);
+        LRESULT answer = 0;
+        outcome->sent = TrySend(hwnd, msg, wp, lp, timeoutMs, &answer);
+        outcome->error = GetLastError();
+    });
     if (!thread) {
-        delete held;
         *error = "CreateThread failed with error " + std::to_string(GetLastError());
         return false;
     }
@@ -233,11 +222,11 @@ bool App::SendAnsweringBoxes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         return false;
     }
     CloseHandle(thread);
-    if (!job->sent) {
+    if (!outcome->sent) {
         *error = what() + ": " +
-                 (job->error == ERROR_TIMEOUT || job->error == 0
+                 (outcome->error == ERROR_TIMEOUT || outcome->error == 0
                       ? "not answered within " + Seconds(timeoutMs)
-                      : "failed with error " + std::to_string(job->error));
+                      : "failed with error " + std::to_string(outcome->error));
         return false;
     }
     return true;
