@@ -69,7 +69,8 @@ std::string App::End() {
     return problem;
 }
 
-bool App::Launch(const std::wstring& exe, std::string* error) {
+bool App::Launch(const std::wstring& exe, std::string* error, const std::string& title,
+                 DWORD pollMs) {
     const std::string left = End();
     if (!left.empty()) {
         *error = "ending the program started before: " + left;
@@ -87,17 +88,17 @@ bool App::Launch(const std::wstring& exe, std::string* error) {
     bool found = WaitFor(
         [&] {
             for (HWND hwnd : TopLevelWindows(pi_.dwProcessId)) {
-                if (IsWindowVisible(hwnd) && TitleOf(hwnd) == "Kestrova") {
+                if (IsWindowVisible(hwnd) && TitleOf(hwnd) == title) {
                     main_ = hwnd;
                     return true;
                 }
             }
             return !Running();
         },
-        START_MS);
+        START_MS, pollMs);
     if (!found || !main_) {
         std::ostringstream out;
-        out << "no visible window titled \"Kestrova\" appeared within " << Seconds(START_MS)
+        out << "no visible window titled \"" << title << "\" appeared within " << Seconds(START_MS)
             << "; process ";
         DWORD code = 0;
         if (Running())
