@@ -5,8 +5,8 @@
 namespace e2e {
 namespace {
 
-// A way out: a key or command posted, whose failure throws DriverError, or a
-// press or click, which fails the test with its reason.
+// A way out: a key, command or press, whose failure throws DriverError, or a
+// mouse click, which fails the test with its reason.
 struct Way {
     const char* name;
     void (*trigger)(const App& app);
@@ -14,7 +14,9 @@ struct Way {
 
 void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
-void PressExitButton(const App& app) { ASSERT_TRUE(Press(app, IDCANCEL)); }
+// "退出" only posts WM_CLOSE: the press is over before the question comes, which
+// the test answers itself.
+void PressExitButton(const App& app) { Send(app.Item(IDCANCEL), BM_CLICK); }
 void PressEsc(const App& app) { PostKey(FocusOf(app.Main()), VK_ESCAPE); }
 void ChooseMenuExit(const App& app) { Post(app.Main(), WM_COMMAND, MAKEWPARAM(ID_MENU_EXIT, 0)); }
 // A mouse click: the window system finds the close box under the point.

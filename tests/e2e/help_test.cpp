@@ -45,7 +45,8 @@ TEST_F(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
 TEST_F(Help, ExitConfirmedWhileHelpIsOpenEndsTheProgramWhenHelpCloses) {
     HWND help = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
     ASSERT_TRUE(help) << "no help window";
-    ASSERT_TRUE(Press(app, IDCANCEL, nullptr));
+    // "退出" only posts WM_CLOSE: the press is over before the question comes.
+    Send(app.Item(IDCANCEL), BM_CLICK);
     MessageBoxInfo question;
     ASSERT_TRUE(AnswerBox(app, &question, IDYES));
     EXPECT_EQ(BoxOf(question), EXIT_QUESTION) << Describe(question);
