@@ -11,92 +11,77 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "calculator_form.h"
 #include "driver.h"
 #include "resource.h"
+#include "text.h"
+#include "worked_examples.h"
 
 namespace {
 
-// Polls cond every millisecond or so until it holds or the bound of every wait has passed.
-template <typename Cond>
-bool Poll(Cond cond) {
-    double end = e2e::NowMs() + e2e::WAIT_MS;
-    while (!cond()) {
-        if (e2e::NowMs() > end) return false;
-        Sleep(1);
-    }
-    return true;
-}
-
-HWND VisibleWindowTitled(DWORD pid, const wchar_t* title) {
-    for (HWND hwnd : e2e::TopLevelWindows(pid)) {
-        wchar_t text[64] = {};
-        GetWindowTextW(hwnd, text, 64);
-        if (IsWindowVisible(hwnd) && wcscmp(text, title) == 0) return hwnd;
-    }
-    return nullptr;
-}
+// Polling interval of the timings' waits: a millisecond or so.
+constexpr DWORD TIMING_POLL_MS = 1;
 
 struct Launch {
     double shownMs = -1, endedMs = -1;
 };
 
 // Starts exe, times until its visible window exists, asks it to close (answering
-// Yes to a question if one comes) and times until the process has ended.
-bool LaunchOnce(const std::wstring& exe, const wchar_t* title, bool asks, Launch* out) {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    double start = e2e::NowMs();
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &si, &pi))
+// Yes to the question if it asks one) and times until the process has ended. A
+// failure is reported here or thrown as DriverError; the program is ended either way.
+bool LaunchOnce(const std::wstring& exe, const char* title, bool asks, Launch* out) {
+    e2e::App app;
+    std::string error;
+    const double start = e2e::NowMs();
+    if (!app.Launch(exe, &error, title, TIMING_POLL_MS)) {
+        std::fprintf(stderr, "%ls did not start: %s\n", exe.c_str(), error.c_str());
         return false;
-    HWND main = nullptr;
-    bool ok = Poll([&] { return (main = VisibleWindowTitled(pi.dwProcessId, title)) != nullptr; });
-    out->shownMs = e2e::NowMs() - start;
-    // Failures here end in a terminated process, not an exception, so nothing is left running.
-    if (ok) ok = PostMessageW(main, WM_CLOSE, 0, 0) != 0;
-    if (ok) {
-        if (asks) {
-            HWND box = nullptr;
-            ok = Poll([&] { return (box = e2e::FindMessageBox(pi.dwProcessId, main)) != nullptr; });
-            DWORD_PTR result = 0;
-            if (ok)
-                ok = SendMessageTimeoutW(GetDlgItem(box, IDYES), BM_CLICK, 0, 0, SMTO_NORMAL,
-                                         e2e::SEND_MS, &result) != 0;
-        }
     }
-    ok = ok && WaitForSingleObject(pi.hProcess, e2e::WAIT_MS) == WAIT_OBJECT_0;
+    out->shownMs = e2e::NowMs() - start;
+    e2e::Post(app.Main(), WM_CLOSE);
+    if (asks) {
+        HWND box = nullptr;
+        if (!e2e::WaitFor([&] { return (box = app.FindBox()) != nullptr; }, e2e::WAIT_MS,
+                          TIMING_POLL_MS)) {
+            std::fprintf(stderr, "%ls asked nothing on WM_CLOSE\n", exe.c_str());
+            return false;
+        }
+        e2e::Send(GetDlgItem(box, IDYES), BM_CLICK);
+    }
+    DWORD code = 1;
+    if (!app.WaitExit(&code)) {
+        std::fprintf(stderr, "%ls did not end after WM_CLOSE\n", exe.c_str());
+        return false;
+    }
     out->endedMs = e2e::NowMs() - start;
-    if (!ok) TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return ok;
+    return true;
 }
 
-// Clicks "计算" of exe's main window, the form filled in as for the worked
-// example each time. kestrova.exe must answer with its results and close with
-// code 0 after its question; the template floor just closes.
+// Clicks "计算" of exe's main window, the entries typed as for the first worked
+// example each time. kestrova.exe, its selections picked as the example's, must
+// write the example's texts and close with code 0 after its question; the
+// template floor, whose lists are empty and whose button does nothing, just closes.
 bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vector<double>* times) {
+    const WorkedCase& example = WORKED_EXAMPLES[0];
     e2e::App app;
     std::string error;
     if (!app.Launch(exe, &error)) {
         std::fprintf(stderr, "%ls did not start: %s\n", exe.c_str(), error.c_str());
         return false;
     }
-    app.Pick(IDC_UNIT, 0);
-    app.Pick(IDC_BLADES, 0);
-    app.Pick(IDC_CELLS, 2);
+    if (isKestrova) {
+        app.Pick(IDC_UNIT, example.unit);
+        app.Pick(IDC_BLADES, example.blades);
+        app.Pick(IDC_CELLS, example.cells);
+    }
     HWND button = app.Item(IDC_CALCULATE);
     for (int i = 0; i < clicks; ++i) {
-        app.SetText(IDC_PITCH, u"120");
-        app.SetText(IDC_DIAMETER, u"250");
-        app.SetText(IDC_RPM, u"8000");
-        app.SetText(IDC_THRUST, u"");
-        app.SetText(IDC_SLIPSTREAM, u"");
+        for (size_t k = 0; k < std::size(ENTRY_IDS); ++k)
+            app.SetText(ENTRY_IDS[k], example.typed[k]);
         if (i == 0 && !app.Text(IDC_CURRENT).empty()) {
             std::fprintf(stderr, "the current shows a result before any calculation\n");
             return false;
@@ -112,12 +97,12 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
         DWORD code = 1;
         return app.WaitExit(&code);
     }
-    const bool written = app.Text(IDC_THRUST) == "816.000000" &&
-                         app.Text(IDC_TORQUE) == "1305.300497" &&
-                         app.Text(IDC_OUTPUT_POWER) == "107.556761" &&
-                         app.Text(IDC_REQUIRED_POWER) == "298.768780" &&
-                         app.Text(IDC_CURRENT) == "26.916106";
-    if (!written) std::fprintf(stderr, "the results are not the expected ones\n");
+    bool written = true;
+    for (size_t k = 0; k < std::size(ENTRY_IDS); ++k)
+        written = written && app.Text(ENTRY_IDS[k]) == Utf8(example.entries[k]);
+    for (size_t k = 0; k < std::size(RESULT_IDS); ++k)
+        written = written && app.Text(RESULT_IDS[k]) == Utf8(example.results[k]);
+    if (!written) std::fprintf(stderr, "the texts are not the worked example's\n");
     std::vector<e2e::MessageBoxInfo> boxes;
     if (!app.SendAnsweringBoxes(app.Main(), WM_CLOSE, 0, 0, &boxes, &error, IDYES)) {
         std::fprintf(stderr, "closing: %s\n", error.c_str());
@@ -129,14 +114,14 @@ bool ClickBench(const std::wstring& exe, bool isKestrova, int clicks, std::vecto
 
 struct Program {
     std::wstring path;
-    const wchar_t* title;
+    const char* title;
     bool asks;  // the exit question comes before it ends
     std::vector<double> shown, ended;
 };
 
 int Bench(int argc, wchar_t** argv) {
-    Program kestrova{L"", L"Kestrova", true, {}, {}}, floor{L"", L"Floor", false, {}, {}},
-        templateFloor{L"", L"Kestrova", false, {}, {}};
+    Program kestrova{L"", "Kestrova", true, {}, {}}, floor{L"", "Floor", false, {}, {}},
+        templateFloor{L"", "Kestrova", false, {}, {}};
     int launches = 20, clicks = 1000;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];

@@ -186,19 +186,30 @@ DoubleDouble PreciseLog(const Argument& a) {
                Scale(Multiply(s, series), 2));
 }
 
+// CubeRootOfReduced's starting value: a polynomial in the fraction (Chebyshev
+// interpolation of degree 5 on [1, 2]), its coefficients constant term first,
+// times the cube root of 2^(exponent mod 3), the nearest doubles to the cube
+// roots of 1, 2 and 4. The relative error of that value, as computed, is at most
+// CUBE_ROOT_START_ERROR, on which the analysis of the steps after it rests:
+// proven in interval arithmetic by tests/roots/cube_root_start_bound.cpp, a
+// test of the native builds, over the whole of [1, 2] and for these constants.
+constexpr double CUBE_ROOT_START[] = {0.47514693623890253, 0.8317431442479309,
+                                      -0.4602977267696209, 0.19665479701360078,
+                                      -0.04831832068166114, 0.005072953325277491};
+constexpr double CUBE_ROOT_OF_TWO_TO[] = {1.0, 1.2599210498948732, 1.5874010519681996};
+[[maybe_unused]] constexpr double CUBE_ROOT_START_ERROR = 0x1p-19;
+
 // The cube root of reduced (in [1, 8)), as hi + lo within 2^-102 of itself.
 //
-// A polynomial in the fraction (Chebyshev interpolation of degree 5 on [1, 2])
-// times the cube root of 2^(exponent mod 3) gives y0 within 2^-19 of the root t:
-// the polynomial is within 2^-19.097 of the fraction's cube root over the whole
-// of [1, 2], and its evaluation in double and the rounded constant add below
-// 2^-46. Proven in interval arithmetic by build/native/tests/roots/
-// cube_root_start_bound (tests/roots/cube_root_start_bound.cpp). One Halley
-// step, y1 = y0 + y0 (M - y0³) / (2 y0³ + M), takes a relative error e to
-// (2/3) e³ (2^-57.6) in exact arithmetic; rounded, y0³ is within 2^-52 of itself (which moves y1 by
-// 2^-52 / 3), M - y0³ is exact (the two are within a factor 2), the rest of the
-// correction rounds at relative 2^-53 × e and the final sum once (2^-53): y1 is
-// within e1 = 2^-52.1 of t.
+// The starting value y0 is within CUBE_ROOT_START_ERROR of the root t: the
+// polynomial is within 2^-19.097 of the fraction's cube root over the whole of
+// [1, 2], and its evaluation in double and the rounded constant add below 2^-46
+// (the figures cube_root_start_bound prints). One Halley step,
+// y1 = y0 + y0 (M - y0³) / (2 y0³ + M), takes a relative error e to (2/3) e³
+// (2^-57.6) in exact arithmetic; rounded, y0³ is within 2^-52 of itself (which
+// moves y1 by 2^-52 / 3), M - y0³ is exact (the two are within a factor 2), the
+// rest of the correction rounds at relative 2^-53 × e and the final sum once
+// (2^-53): y1 is within e1 = 2^-52.1 of t.
 //
 // A Newton step in double-double finishes: t = y1 + (M - y1³) / (3 y1²) is
 // within e1² (1 + 2 e1) of t exactly. y1² = a + b and a y1 = c + d are exact
@@ -207,13 +218,10 @@ DoubleDouble PreciseLog(const Argument& a) {
 // within 13 × 2^-106 M. The division and 3 a add 3 × 2^-53 of the correction
 // (e1 t). In all: 2^-104.2 + 4.4 × 2^-106 + 6 × 2^-106 < 2^-102.
 DoubleDouble CubeRootOfReduced(const Argument& a) {
-    constexpr double CUBE_ROOT_OF_TWO_TO[] = {1.0, 1.2599210498948732, 1.5874010519681996};
-    const double fraction = a.fraction;
-    const double initial =
-        (((((0.005072953325277491 * fraction - 0.04831832068166114) * fraction +
-            0.19665479701360078) * fraction - 0.4602977267696209) * fraction +
-          0.8317431442479309) * fraction + 0.47514693623890253) *
-        CUBE_ROOT_OF_TWO_TO[a.exponent - 3 * a.thirds];
+    const double f = a.fraction;
+    const double* const c = CUBE_ROOT_START;
+    const double initial = (((((c[5] * f + c[4]) * f + c[3]) * f + c[2]) * f + c[1]) * f + c[0]) *
+                           CUBE_ROOT_OF_TWO_TO[a.exponent - 3 * a.thirds];
     const double reduced = a.reduced;
     const double initialCube = initial * initial * initial;
     const double y = initial + initial * (reduced - initialCube) / (2 * initialCube + reduced);

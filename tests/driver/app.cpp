@@ -32,27 +32,12 @@ std::string CrashOf(DWORD exitCode) {
 
 namespace {
 
-// A send made by a thread of its own, which holds the job as long as the caller
-// does: a caller that stops waiting leaves the job to the thread alone.
-struct SendJob {
-    HWND hwnd;
-    UINT msg;
-    WPARAM wp;
-    LPARAM lp;  // no pointer: the caller may be gone before the send is made
-    DWORD timeoutMs;
+// The outcome of a send made by a thread of its own (StartThread), shared with
+// the caller as long as it waits.
+struct SendOutcome {
     bool sent = false;
     DWORD error = 0;
 };
-
-DWORD WINAPI SendThread(LPVOID param) {
-    const std::unique_ptr<std::shared_ptr<SendJob>> held(static_cast<std::shared_ptr<SendJob>*>(param));
-    SendJob& job = **held;
-    SetLastError(0);
-    LRESULT answer = 0;
-    job.sent = TrySend(job.hwnd, job.msg, job.wp, job.lp, job.timeoutMs, &answer);
-    job.error = GetLastError();
-    return 0;
-}
 
 std::string Seconds(DWORD ms) { return std::to_string(ms / 1000) + " s"; }
 
@@ -84,7 +69,8 @@ std::string App::End() {
     return problem;
 }
 
-bool App::Launch(const std::wstring& exe, std::string* error) {
+bool App::Launch(const std::wstring& exe, std::string* error, const std::string& title,
+                 DWORD pollMs) {
     const std::string left = End();
     if (!left.empty()) {
         *error = "ending the program started before: " + left;
@@ -102,17 +88,17 @@ bool App::Launch(const std::wstring& exe, std::string* error) {
     bool found = WaitFor(
         [&] {
             for (HWND hwnd : TopLevelWindows(pi_.dwProcessId)) {
-                if (IsWindowVisible(hwnd) && TitleOf(hwnd) == "Kestrova") {
+                if (IsWindowVisible(hwnd) && TitleOf(hwnd) == title) {
                     main_ = hwnd;
                     return true;
                 }
             }
             return !Running();
         },
-        START_MS);
+        START_MS, pollMs);
     if (!found || !main_) {
         std::ostringstream out;
-        out << "no visible window titled \"Kestrova\" appeared within " << Seconds(START_MS)
+        out << "no visible window titled \"" << title << "\" appeared within " << Seconds(START_MS)
             << "; process ";
         DWORD code = 0;
         if (Running())
@@ -196,11 +182,15 @@ bool App::SendAnsweringBoxes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
                              int answerId, DWORD timeoutMs) const {
     // Described only on failure: the description itself asks the window.
     auto what = [&] { return MessageName(msg) + " to " + Describe(hwnd); };
-    auto job = std::make_shared<SendJob>(SendJob{hwnd, msg, wp, lp, timeoutMs});
-    auto* held = new std::shared_ptr<SendJob>(job);
-    HANDLE thread = CreateThread(nullptr, 0, SendThread, held, 0, nullptr);
+    // lp is no pointer: the caller may be gone before the send is made.
+    auto outcome = std::make_shared<SendOutcome>();
+    HANDLE thread = StartThread([outcome, hwnd, msg, wp, lp, timeoutMs] {
+        SetLastError(0);
+        LRESULT answer = 0;
+        outcome->sent = TrySend(hwnd, msg, wp, lp, timeoutMs, &answer);
+        outcome->error = GetLastError();
+    });
     if (!thread) {
-        delete held;
         *error = "CreateThread failed with error " + std::to_string(GetLastError());
         return false;
     }
@@ -233,11 +223,11 @@ bool App::SendAnsweringBoxes(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         return false;
     }
     CloseHandle(thread);
-    if (!job->sent) {
+    if (!outcome->sent) {
         *error = what() + ": " +
-                 (job->error == ERROR_TIMEOUT || job->error == 0
+                 (outcome->error == ERROR_TIMEOUT || outcome->error == 0
                       ? "not answered within " + Seconds(timeoutMs)
-                      : "failed with error " + std::to_string(job->error));
+                      : "failed with error " + std::to_string(outcome->error));
         return false;
     }
     return true;

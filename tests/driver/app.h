@@ -33,8 +33,11 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Starts the program and waits for its visible main window "Kestrova".
-    [[nodiscard]] bool Launch(const std::wstring& exe, std::string* error);
+    // Starts the program and waits for its visible main window, titled
+    // "Kestrova" or as the benchmark's other programs title theirs, looking for
+    // it every pollMs.
+    [[nodiscard]] bool Launch(const std::wstring& exe, std::string* error,
+                              const std::string& title = "Kestrova", DWORD pollMs = POLL_MS);
     // Terminates the process if it is still running, waits for it and for the
     // threads still sending to it, and lets them go. "" or what went wrong.
     std::string End();

@@ -18,6 +18,48 @@ std::string Describe(const MessageBoxInfo& box) {
     return out.str();
 }
 
+Box BoxOf(const MessageBoxInfo& box) {
+    struct Kind {
+        unsigned flag;
+        std::vector<int> buttons;
+    };
+    static const Kind KINDS[] = {
+        {MB_OK, {IDOK}},
+        {MB_OKCANCEL, {IDOK, IDCANCEL}},
+        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+        {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}},
+        {MB_YESNO, {IDYES, IDNO}},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}},
+        {MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
+    };
+    unsigned kind = MB_TYPEMASK;
+    for (const Kind& k : KINDS)
+        if (k.buttons == box.buttons) kind = k.flag;
+
+    const auto place = std::find(box.buttons.begin(), box.buttons.end(), box.defaultButton);
+    const unsigned defaultButton =
+        place == box.buttons.end() || place - box.buttons.begin() > 3
+            ? MB_DEFMASK
+            : static_cast<unsigned>(place - box.buttons.begin()) * MB_DEFBUTTON2;
+
+    struct Icon {
+        unsigned flag;
+        const char* shown;  // as ReadMessageBox tells it
+    };
+    static const Icon ICONS[] = {{0, ""},
+                                 {MB_ICONERROR, "error"},
+                                 {MB_ICONQUESTION, "question"},
+                                 {MB_ICONWARNING, "warning"},
+                                 {MB_ICONINFORMATION, "information"}};
+    unsigned icon = MB_ICONMASK;
+    for (const Icon& i : ICONS)
+        if (box.icon == i.shown) icon = i.flag;
+
+    const std::wstring text = Utf16(box.text), title = Utf16(box.title);
+    return {std::u16string(Utf16View(text)), std::u16string(Utf16View(title)),
+            kind | defaultButton | icon};
+}
+
 HWND FindMessageBox(DWORD pid, HWND owner) {
     for (HWND hwnd : TopLevelWindows(pid)) {
         if (!IsWindowVisible(hwnd) || ClassOf(hwnd) != "#32770") continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "message_box.h"
 #include "timing.h"
 
 namespace e2e {
@@ -25,6 +26,13 @@ struct MessageBoxInfo {
     bool ownerEnabled = true;     // IsWindowEnabled(owner) while the box is open
 };
 std::string Describe(const MessageBoxInfo& box);
+
+// The box as a Box (message_box.h), to compare whole with the boxes the tests
+// expect: its text and title, and the MB_ flags that its buttons, default
+// button and icon show. A set of buttons, a default or an icon that no flag
+// gives shows as all the bits of its field (MB_TYPEMASK, MB_DEFMASK,
+// MB_ICONMASK), which no box is shown with.
+Box BoxOf(const MessageBoxInfo& box);
 
 // A visible message box of the process owned by owner: a "#32770" window with at
 // least one visible push button and a text static BOX_TEXT_ID.

@@ -1,6 +1,7 @@
 #include "images.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "send.h"
@@ -77,10 +78,30 @@ std::string IconShown(HWND iconStatic, DWORD timeoutMs) {
     return matched ? found : "other";
 }
 
-void RepaintNow(HWND hwnd) {
-    if (!RedrawWindow(hwnd, nullptr, nullptr,
-                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW))
-        Fail("RedrawWindow", hwnd, "failed with error " + std::to_string(GetLastError()));
+void RepaintNow(HWND hwnd, DWORD timeoutMs) {
+    // RDW_UPDATENOW waits for the window's thread to paint, with no bound of its
+    // own: made by a thread of its own, which a program that does not paint
+    // keeps until it ends.
+    struct Outcome {
+        bool redrawn = false;
+        DWORD error = 0;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    HANDLE thread = StartThread([outcome, hwnd] {
+        outcome->redrawn = RedrawWindow(hwnd, nullptr, nullptr,
+                                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
+                                            RDW_UPDATENOW) != 0;
+        outcome->error = GetLastError();
+    });
+    if (!thread)
+        Fail("RedrawWindow", hwnd, "no thread for it, error " + std::to_string(GetLastError()));
+    const bool finished = WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    if (!finished)
+        Fail("RedrawWindow", hwnd,
+             "not painted within " + std::to_string(timeoutMs / 1000) + " s");
+    if (!outcome->redrawn)
+        Fail("RedrawWindow", hwnd, "failed with error " + std::to_string(outcome->error));
 }
 
 bool SaveWindowBmp(HWND hwnd, const std::wstring& path) {

@@ -17,8 +17,9 @@ namespace e2e {
 std::string IconShown(HWND iconStatic, DWORD timeoutMs = WAIT_MS);
 
 // Repaints a window and its children now, so that the screen shows its current
-// state; throws DriverError if the window system refuses.
-void RepaintNow(HWND hwnd);
+// state; throws DriverError if the window system refuses or the window's thread
+// has not painted within timeoutMs.
+void RepaintNow(HWND hwnd, DWORD timeoutMs = WAIT_MS);
 // Saves the screen area of a window as a 24-bit BMP file; false if it could not.
 [[nodiscard]] bool SaveWindowBmp(HWND hwnd, const std::wstring& path);
 

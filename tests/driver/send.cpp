@@ -1,7 +1,9 @@
 #include "send.h"
 
-#include "text.h"
+#include <memory>
+
 #include "inspect.h"
+#include "text.h"
 
 namespace e2e {
 
@@ -70,6 +72,27 @@ bool PostUnlessGone(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     const DWORD error = GetLastError();
     if (!IsWindow(hwnd)) return false;
     Fail("posting " + MessageName(msg), hwnd, "failed with error " + std::to_string(error));
+}
+
+namespace {
+
+DWORD WINAPI RunCall(LPVOID param) {
+    const std::unique_ptr<std::function<void()>> call(static_cast<std::function<void()>*>(param));
+    (*call)();
+    return 0;
+}
+
+}  // namespace
+
+HANDLE StartThread(std::function<void()> call) {
+    auto* held = new std::function<void()>(std::move(call));
+    HANDLE thread = CreateThread(nullptr, 0, RunCall, held, 0, nullptr);
+    if (!thread) {
+        const DWORD error = GetLastError();
+        delete held;
+        SetLastError(error);
+    }
+    return thread;
 }
 
 void Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

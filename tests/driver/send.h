@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,12 @@ void Post(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
 // Posts msg to hwnd; false if hwnd is no window (any more), DriverError if a
 // window refuses it.
 bool PostUnlessGone(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
+
+// Starts call on a thread of its own, for a call to the program that has no
+// bound of its own: the caller waits for the thread as long as it chooses.
+// nullptr (GetLastError says why) if no thread could be made. call holds only
+// values and shared_ptr: a caller that stops waiting leaves it to the thread.
+HANDLE StartThread(std::function<void()> call);
 
 // Throws DriverError saying that what was done to hwnd failed, and why.
 [[noreturn]] void Fail(const std::string& what, HWND hwnd, const std::string& why);

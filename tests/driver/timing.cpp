@@ -4,12 +4,12 @@
 
 namespace e2e {
 
-bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs) {
+bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs, DWORD pollMs) {
     ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
         if (cond()) return true;
         if (GetTickCount64() >= end) return cond();
-        Sleep(15);  // polling interval, not a wait for an outcome
+        Sleep(pollMs);  // polling interval, not a wait for an outcome
     }
 }
 

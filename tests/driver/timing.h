@@ -12,9 +12,16 @@ namespace e2e {
 // emulated on a busy machine. A bound only costs time when something is wrong.
 constexpr DWORD WAIT_MS = 60000;
 
-// Polls cond until it is true or timeoutMs has passed; true when cond held.
-// The caller checks the result: a wait that ran out is a failure to report.
-[[nodiscard]] bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = WAIT_MS);
+// Default interval of polling, in milliseconds: short beside what a test waits
+// for, long enough to leave the processor to the program. A timing polls at a
+// finer one.
+constexpr DWORD POLL_MS = 15;
+
+// Polls cond every pollMs until it is true or timeoutMs has passed; true when
+// cond held. The caller checks the result: a wait that ran out is a failure to
+// report.
+[[nodiscard]] bool WaitFor(const std::function<bool()>& cond, DWORD timeoutMs = WAIT_MS,
+                           DWORD pollMs = POLL_MS);
 
 // A steady clock in milliseconds, for timings.
 double NowMs();

@@ -1,34 +1,27 @@
-// Every way out asks "真的要退出？" exactly once; No keeps the window as it was,
+// Every way out asks the exit question exactly once; No keeps the window as it was,
 // Yes ends the program with exit code 0.
 #include "form.h"
 
 namespace e2e {
 namespace {
 
-using testing::AssertionResult;
-
+// A way out: a key, command or press, whose failure throws DriverError, or a
+// mouse click, which fails the test with its reason.
 struct Way {
     const char* name;
-    AssertionResult (*trigger)(const App& app);
+    void (*trigger)(const App& app);
 };
 
 void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
-AssertionResult PressExitButton(const App& app) { return Press(app, IDCANCEL); }
-AssertionResult PressEsc(const App& app) {
-    PostKey(FocusOf(app.Main()), VK_ESCAPE);
-    return testing::AssertionSuccess();
-}
-AssertionResult ChooseMenuExit(const App& app) {
-    Post(app.Main(), WM_COMMAND, MAKEWPARAM(ID_MENU_EXIT, 0));
-    return testing::AssertionSuccess();
-}
+// "退出" only posts WM_CLOSE: the press is over before the question comes, which
+// the test answers itself.
+void PressExitButton(const App& app) { Send(app.Item(IDCANCEL), BM_CLICK); }
+void PressEsc(const App& app) { PostKey(FocusOf(app.Main()), VK_ESCAPE); }
+void ChooseMenuExit(const App& app) { Post(app.Main(), WM_COMMAND, MAKEWPARAM(ID_MENU_EXIT, 0)); }
 // A mouse click: the window system finds the close box under the point.
-AssertionResult ClickMainCloseBox(const App& app) { return ClickCloseBox(app.Main()); }
-AssertionResult PressAltF4(const App& app) {
-    PostKey(app.Main(), VK_F4, /*alt=*/true);
-    return testing::AssertionSuccess();
-}
+void ClickMainCloseBox(const App& app) { ASSERT_TRUE(ClickCloseBox(app.Main())); }
+void PressAltF4(const App& app) { PostKey(app.Main(), VK_F4, /*alt=*/true); }
 
 const Way WAYS[] = {
     {"ExitButton", PressExitButton}, {"EscKey", PressEsc}, {"MenuItemExit", ChooseMenuExit},
@@ -36,11 +29,7 @@ const Way WAYS[] = {
 };
 
 void ExpectExitQuestion(const App& app, const MessageBoxInfo& box) {
-    EXPECT_EQ(box.title, "Warnning");
-    EXPECT_EQ(box.text, u8"真的要退出？");
-    EXPECT_EQ(box.buttons, (std::vector<int>{IDYES, IDNO})) << Describe(box);
-    EXPECT_EQ(box.defaultButton, IDNO);
-    EXPECT_EQ(box.icon, "warning");
+    EXPECT_EQ(BoxOf(box), EXIT_QUESTION) << Describe(box);
     EXPECT_EQ(box.owner, app.Main()) << "owner " << Describe(box.owner);
     EXPECT_FALSE(box.ownerEnabled) << "main window enabled under the question";
 }
@@ -52,7 +41,7 @@ TEST_P(Exit, AsksOnceNoKeepsEverythingYesEndsWithCodeZero) {
     const Way& way = GetParam();
     Snapshot before = Take(app);
 
-    ASSERT_TRUE(way.trigger(app));
+    ASSERT_NO_FATAL_FAILURE(way.trigger(app));
     MessageBoxInfo box;
     ASSERT_TRUE(AnswerBox(app, &box, IDNO));
     ExpectExitQuestion(app, box);
@@ -66,7 +55,7 @@ TEST_P(Exit, AsksOnceNoKeepsEverythingYesEndsWithCodeZero) {
     Snapshot after = Take(app);
     EXPECT_EQ(after, before);
 
-    ASSERT_TRUE(way.trigger(app));
+    ASSERT_NO_FATAL_FAILURE(way.trigger(app));
     ASSERT_TRUE(AnswerBox(app, &box, IDYES));
     ExpectExitQuestion(app, box);
     DWORD code = 1234;

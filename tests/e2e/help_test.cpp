@@ -9,15 +9,10 @@ namespace {
 const char* const HELP_TITLE = "Help";
 
 // Presses "返回" (BM_CLICK).
-testing::AssertionResult PressBack(HWND help) {
-    Send(GetDlgItem(help, IDCANCEL), BM_CLICK);
-    return testing::AssertionSuccess();
-}
-
-testing::AssertionResult PressEsc(HWND help) {
-    PostKey(FocusOf(help), VK_ESCAPE);
-    return testing::AssertionSuccess();
-}
+void PressBack(HWND help) { Send(GetDlgItem(help, IDCANCEL), BM_CLICK); }
+void PressEsc(HWND help) { PostKey(FocusOf(help), VK_ESCAPE); }
+// A mouse click: the window system finds the close box under the point.
+void ClickHelpCloseBox(HWND help) { ASSERT_TRUE(ClickCloseBox(help)); }
 
 using Help = MainWindow;
 
@@ -39,9 +34,9 @@ TEST_F(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
     EXPECT_EQ(app.WindowsTitled(HELP_TITLE).size(), 2u);
 
     // The newer window closes first: its modal loop runs inside the older one's.
-    ASSERT_TRUE(PressBack(second));
+    PressBack(second);
     EXPECT_TRUE(Gone(second)) << "the second help window stayed";
-    ASSERT_TRUE(PressBack(help));
+    PressBack(help);
     EXPECT_TRUE(Gone(help)) << "the first help window stayed";
     EXPECT_TRUE(app.Running());
     EXPECT_TRUE(IsWindowVisible(app.Main()));
@@ -50,16 +45,17 @@ TEST_F(Help, OpensBesideAUsableMainWindowAndOnceMorePerHelp) {
 TEST_F(Help, ExitConfirmedWhileHelpIsOpenEndsTheProgramWhenHelpCloses) {
     HWND help = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
     ASSERT_TRUE(help) << "no help window";
-    ASSERT_TRUE(Press(app, IDCANCEL, nullptr));
+    // "退出" only posts WM_CLOSE: the press is over before the question comes.
+    Send(app.Item(IDCANCEL), BM_CLICK);
     MessageBoxInfo question;
     ASSERT_TRUE(AnswerBox(app, &question, IDYES));
-    EXPECT_EQ(question.text, u8"真的要退出？");
+    EXPECT_EQ(BoxOf(question), EXIT_QUESTION) << Describe(question);
 
     ASSERT_TRUE(app.Drain()) << "the program stopped answering";
     EXPECT_TRUE(app.Running()) << "the program ended while help was open";
     EXPECT_TRUE(IsWindowVisible(help));
 
-    ASSERT_TRUE(PressBack(help));
+    PressBack(help);
     DWORD code = 1234;
     ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after help closed";
     EXPECT_EQ(code, 0ul);
@@ -74,26 +70,27 @@ TEST_F(Help, OpensFromTheMenuByKeyboard) {
     PostKey(app.Main(), VK_RETURN);
     HWND help = app.WaitNewWindow(HELP_TITLE, known);
     ASSERT_TRUE(help) << "F10, Down, Enter opened no help window";
-    ASSERT_TRUE(PressBack(help));
+    PressBack(help);
     EXPECT_TRUE(Gone(help));
 }
 
+// A way to close the help window, as the ways out of the program (exit_test.cpp).
 struct Way {
     const char* name;
-    testing::AssertionResult (*close)(HWND help);
+    void (*close)(HWND help);
 };
 
 void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
-// The close box by a mouse click: the window system finds it under the point.
-const Way WAYS[] = {{"BackButton", PressBack}, {"EscKey", PressEsc}, {"CloseBox", ClickCloseBox}};
+const Way WAYS[] = {
+    {"BackButton", PressBack}, {"EscKey", PressEsc}, {"CloseBox", ClickHelpCloseBox}};
 
 class HelpClosing : public MainWindowWith<Way> {};
 
 TEST_P(HelpClosing, ClosesTheHelpWindowOnly) {
     HWND help = app.PostCommandOpening(ID_MENU_HELP, HELP_TITLE);
     ASSERT_TRUE(help) << "no help window";
-    ASSERT_TRUE(GetParam().close(help));
+    ASSERT_NO_FATAL_FAILURE(GetParam().close(help));
     EXPECT_TRUE(Gone(help)) << "the help window stayed open";
     ASSERT_TRUE(app.Drain());
     EXPECT_EQ(app.FindBox(), nullptr) << "a message box appeared";

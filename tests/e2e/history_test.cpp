@@ -116,7 +116,7 @@ TEST_F(History, ClearAllEmptiesEntriesAndListsAndKeepsSelectionsAndResults) {
     boxes.clear();
     ASSERT_TRUE(Calculate(app, &boxes));
     ASSERT_EQ(boxes.size(), 1u) << Titles(boxes);
-    EXPECT_EQ(boxes[0].text, Utf8(INPUT_ERROR.text));
+    EXPECT_EQ(BoxOf(boxes[0]), INPUT_ERROR) << Describe(boxes[0]);
     // Clear all on an empty form changes nothing.
     ASSERT_TRUE(Press(app, IDC_CLEAR_ALL, &boxes));
     EXPECT_EQ(Take(app), after);

@@ -34,7 +34,7 @@ std::string Mismatch(const std::vector<MessageBoxInfo>& boxes, size_t illegal, b
     if (boxes.size() != illegal + (inputError ? 1 : 0)) return "shown: " + Titles(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
         const Box& expected = i < illegal ? ILLEGAL_INPUT : INPUT_ERROR;
-        if (boxes[i].text != Utf8(expected.text))
+        if (BoxOf(boxes[i]) != expected)
             return "box " + std::to_string(i) + ": " + Describe(boxes[i]);
     }
     return "";

@@ -59,7 +59,7 @@ TEST_F(Keyboard, EnterInAnEntryDoesNothingAndEscAsksToExit) {
     PostKey(FocusOf(app.Main()), VK_ESCAPE);
     MessageBoxInfo question;
     ASSERT_TRUE(AnswerBox(app, &question, IDNO));
-    EXPECT_EQ(question.text, u8"真的要退出？");
+    EXPECT_EQ(BoxOf(question), EXIT_QUESTION) << Describe(question);
     EXPECT_EQ(Take(app), before);
 }
 

@@ -19,11 +19,7 @@ TEST_P(RefusedCalculation, ShowsItsBoxesInOrderAndChangesNothing) {
     ASSERT_EQ(boxes.size(), refusal.boxes.size()) << Titles(boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
         const MessageBoxInfo& box = boxes[i];
-        EXPECT_EQ(box.title, Utf8(refusal.boxes[i].title)) << "box " << i;
-        EXPECT_EQ(box.text, Utf8(refusal.boxes[i].text)) << "box " << i;
-        // Every refusal's flags, BOX_OK | BOX_ICON_WARNING, as the window shows them.
-        EXPECT_EQ(box.icon, "warning") << Describe(box);
-        EXPECT_EQ(box.buttons, std::vector<int>{IDOK}) << Describe(box);
+        EXPECT_EQ(BoxOf(box), refusal.boxes[i]) << "box " << i << ": " << Describe(box);
         EXPECT_EQ(box.owner, app.Main()) << "owner " << Describe(box.owner);
         EXPECT_FALSE(box.ownerEnabled) << "the main window was enabled while the box was open";
     }
@@ -44,8 +40,8 @@ TEST_F(Messages, BoxAnswersToEnterAndKeepsTheMainWindowDisabled) {
          reinterpret_cast<LPARAM>(app.Item(IDC_CALCULATE)));
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = app.FindBox()) != nullptr; })) << "no box appeared";
-    EXPECT_EQ(ReadMessageBox(box).text, Utf8(SELECT_FIRST.text));
-    EXPECT_EQ(ReadMessageBox(box).defaultButton, IDOK);
+    // Its flags make OK the default button.
+    EXPECT_EQ(BoxOf(ReadMessageBox(box)), SELECT_FIRST);
     EXPECT_FALSE(IsWindowEnabled(app.Main()));
     PostKey(FocusOf(box), VK_RETURN);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); })) << "Enter did not close the box";
@@ -69,8 +65,7 @@ TEST_F(Messages, LongEntryTexts) {
     std::vector<MessageBoxInfo> boxes;
     ASSERT_TRUE(Calculate(app, &boxes));
     ASSERT_EQ(boxes.size(), 1u) << Titles(boxes);
-    EXPECT_EQ(boxes[0].text, Utf8(ILLEGAL_INPUT.text));
-    EXPECT_EQ(boxes[0].title, Utf8(ILLEGAL_INPUT.title));
+    EXPECT_EQ(BoxOf(boxes[0]), ILLEGAL_INPUT) << Describe(boxes[0]);
     EXPECT_EQ(Take(app), before) << "a refused calculation changed the window";
 }
 

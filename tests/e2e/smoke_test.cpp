@@ -17,8 +17,7 @@ TEST_F(Smoke, StartsWithFixedListsAndExitsWithCodeZero) {
     Post(app.Main(), WM_CLOSE);
     MessageBoxInfo box;
     ASSERT_TRUE(AnswerBox(app, &box, IDYES));
-    EXPECT_EQ(box.title, "Warnning") << Describe(box);
-    EXPECT_EQ(box.text, u8"真的要退出？") << Describe(box);
+    EXPECT_EQ(BoxOf(box), EXIT_QUESTION) << Describe(box);
 
     DWORD code = 1234;
     ASSERT_TRUE(app.WaitExit(&code)) << "the program did not end after Yes";

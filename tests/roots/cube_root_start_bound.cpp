@@ -1,7 +1,11 @@
-// Proves the error bound of CubeRootPower's starting value (core/root_power.cpp,
-// CubeRootOfReduced): the degree-5 polynomial p in the fraction f, with its
-// coefficients exactly as the core's double literals give them, against the
-// cube root over the whole of [1, 2], not at sample points.
+// Proves the error bound of CubeRootPower's starting value (CubeRootOfReduced in
+// core/root_power.cpp, which is compiled into this program with the core's
+// options): the polynomial p in the fraction f, with the core's own
+// coefficients CUBE_ROOT_START, against the cube root over the whole of [1, 2],
+// not at sample points. Fails when the bound proven for the starting value as
+// computed exceeds CUBE_ROOT_START_ERROR, on which the core's analysis of the
+// steps after it rests, or when a constant of CUBE_ROOT_OF_TWO_TO is not the
+// double nearest to its cube root. A test of the native presets.
 //
 // Usage: build/native/tests/roots/cube_root_start_bound [PIECES]
 //
@@ -15,27 +19,24 @@
 // lower bound, which shows how tight the proof is.
 //
 // The core evaluates p in double by Horner's rule and multiplies by the cube
-// root of 2^(exponent mod 3), itself rounded: the evaluation adds at most
-// γ10 Σ |a_i| 2^i / min p (Horner's rule of degree 5, γ10 = 10u / (1 - 10u),
-// u = 2^-53), and the constant and the product u each. The second bound printed
-// covers the starting value y0 as computed.
+// root of 2^(exponent mod 3), itself rounded: the evaluation of degree n adds
+// at most γ2n Σ |a_i| 2^i / min p (γk = k u / (1 - k u), u = 2^-53), and the
+// constant and the product u each. The second bound printed covers the
+// starting value y0 as computed, and is the one held to CUBE_ROOT_START_ERROR.
 
 #include <mpfr.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+
+#include "root_power.cpp"
 
 namespace {
 
-// The core's coefficients, constant term first.
-constexpr double COEFFICIENTS[] = {0.47514693623890253, 0.8317431442479309, -0.4602977267696209,
-                                   0.19665479701360078, -0.04831832068166114,
-                                   0.005072953325277491};
-constexpr int DEGREE = 5;
-// The cube roots of 2 and 4 as the core has them.
-constexpr double CUBE_ROOT_OF_TWO_TO[] = {1.0, 1.2599210498948732, 1.5874010519681996};
+constexpr int DEGREE = static_cast<int>(std::size(CUBE_ROOT_START)) - 1;
 constexpr mpfr_prec_t PRECISION = 256;
 
 // A closed interval [lo, hi] of reals, its ends rounded outward.
@@ -125,26 +126,28 @@ private:
 
 // p(x) and p'(x) by Horner's rule.
 Interval Polynomial(const Interval& x) {
-    Interval sum(COEFFICIENTS[DEGREE]);
-    for (int i = DEGREE - 1; i >= 0; --i) sum = sum * x + Interval(COEFFICIENTS[i]);
+    Interval sum(CUBE_ROOT_START[DEGREE]);
+    for (int i = DEGREE - 1; i >= 0; --i) sum = sum * x + Interval(CUBE_ROOT_START[i]);
     return sum;
 }
 
 Interval Derivative(const Interval& x) {
-    Interval sum = Interval(DEGREE) * Interval(COEFFICIENTS[DEGREE]);
-    for (int i = DEGREE - 1; i >= 1; --i) sum = sum * x + Interval(i) * Interval(COEFFICIENTS[i]);
+    Interval sum = Interval(DEGREE) * Interval(CUBE_ROOT_START[DEGREE]);
+    for (int i = DEGREE - 1; i >= 1; --i)
+        sum = sum * x + Interval(i) * Interval(CUBE_ROOT_START[i]);
     return sum;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && std::string(argv[1]) == "--help")) {
-        std::printf("usage: %s [PIECES]\n(see the comment at the head of cube_root_start_bound.cpp)\n",
-                    argv[0]);
-        return argc == 2 ? 0 : 2;
-    }
     const long pieces = argc == 2 ? std::strtol(argv[1], nullptr, 10) : 1L << 16;
+    if (argc > 2 || (argc == 2 && std::string(argv[1]) == "--help") || pieces < 1) {
+        std::printf("usage: %s [PIECES]\n"
+                    "(see the comment at the head of cube_root_start_bound.cpp)\n",
+                    argv[0]);
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+    }
     double upper = 0, lower = 0, worstAt = 1;
     mpfr_t a, b, m;
     mpfr_inits2(PRECISION, a, b, m, static_cast<mpfr_ptr>(nullptr));
@@ -180,26 +183,29 @@ int main(int argc, char** argv) {
     mpfr_clears(a, b, m, static_cast<mpfr_ptr>(nullptr));
 
     // The constants are the nearest doubles to the cube roots of 2^k.
-    for (unsigned k = 1; k <= 2; ++k) {
-        mpfr_t root;
-        mpfr_init2(root, 53);
+    bool nearest = true;
+    mpfr_t root;
+    mpfr_init2(root, 53);
+    for (unsigned k = 0; k < std::size(CUBE_ROOT_OF_TWO_TO); ++k) {
         mpfr_set_ui_2exp(root, 1, k, MPFR_RNDN);
         mpfr_cbrt(root, root, MPFR_RNDN);
         if (mpfr_get_d(root, MPFR_RNDN) != CUBE_ROOT_OF_TWO_TO[k]) {
-            std::printf("the constant for 2^%u is not the nearest double to its cube root\n", k);
-            return 1;
+            std::printf("FAILED: CUBE_ROOT_OF_TWO_TO[%u] = %.17g is not the double nearest to the "
+                        "cube root of 2^%u, %.17g\n",
+                        k, CUBE_ROOT_OF_TWO_TO[k], k, mpfr_get_d(root, MPFR_RNDN));
+            nearest = false;
         }
-        mpfr_clear(root);
     }
+    mpfr_clear(root);
 
     // The double evaluation: Horner's rule and the scaling by a rounded constant.
     double absoluteSum = 0;  // Σ |a_i| 2^i, exact in double up to its last rounding
-    for (int i = DEGREE; i >= 0; --i) absoluteSum = absoluteSum * 2 + std::fabs(COEFFICIENTS[i]);
+    for (int i = DEGREE; i >= 0; --i) absoluteSum = absoluteSum * 2 + std::fabs(CUBE_ROOT_START[i]);
     absoluteSum *= 1 + 0x1p-50;
     const double u = 0x1p-53;
-    const double gamma10 = 10 * u / (1 - 10 * u);
+    const double gamma = 2 * DEGREE * u / (1 - 2 * DEGREE * u);
     const double leastP = 1 - upper;  // p(f) >= cbrt(f) (1 - upper) >= 1 - upper
-    const double horner = gamma10 * absoluteSum / leastP * (1 + 0x1p-50);
+    const double horner = gamma * absoluteSum / leastP * (1 + 0x1p-50);
     // (1 + e)(1 + h)(1 + u)² - 1 is e + h + 2u and products below 2^-44 of that.
     const double computed = (upper + horner + 2 * u) * (1 + 0x1p-40);
 
@@ -210,5 +216,12 @@ int main(int argc, char** argv) {
     std::printf("  Horner's rule adds at most 2^%.2f, the constant and the product 2^-53 each\n",
                 std::log2(horner));
     std::printf("  at most  %.6e = 2^%.3f\n", computed, std::log2(computed));
-    return 0;
+    // upper < 1 keeps p positive, which the bound of Horner's rule assumes.
+    const bool bounded = upper < 1 && computed <= CUBE_ROOT_START_ERROR;
+    if (!bounded) {
+        std::printf("FAILED: proven only within 2^%.3f, not within CUBE_ROOT_START_ERROR = "
+                    "2^%.0f\n",
+                    std::log2(computed), std::log2(CUBE_ROOT_START_ERROR));
+    }
+    return bounded && nearest ? 0 : 1;
 }

@@ -13,7 +13,7 @@
 // the fast figure and against CubeRootPower, and only MPFR's figures are
 // printed. The families:
 //   - COUNT random positive doubles over the whole range, subnormals included;
-//   - COUNT random doubles over the thrust law's range, 2^-20 to 2^41;
+//   - COUNT random doubles over the thrust law's range (root_samples.h);
 //   - runs of COUNT / 32 consecutive doubles upward from 0.001, 0.5, 8, 10^6,
 //     2.5 × 10^7, 10^9, 6.4 × 10^10 and 10^12;
 //   - every odd n³ × 8^j with n³ < 2^53 (scaled perfect cubes, whose power is
@@ -43,13 +43,12 @@
 #include <vector>
 
 #include "root_power.cpp"
+#include "root_samples.h"
 #include "text.h"
 
 namespace {
 
 constexpr double EXPONENT = 0.3333333333333333;
-constexpr double THRUST_LAW_LOW = 0x1p-20;
-constexpr double THRUST_LAW_HIGH = 0x1p41;
 constexpr std::size_t KEPT = 4;  // per family, for MPFR to measure
 
 // One x and its power's distance to the nearest midpoint, in units in the last
@@ -97,7 +96,7 @@ struct Closest {
         // 2^53 units: a slightly wider net than CubeRootPower's own.
         if (units < FAST_PATH_ERROR * 0x1p54) ++exactComparisons;
         Keep(all, x, units, note);
-        if (x >= THRUST_LAW_LOW && x < THRUST_LAW_HIGH) Keep(thrustLaw, x, units, note);
+        if (InThrustLawRange(x)) Keep(thrustLaw, x, units, note);
     }
 };
 
@@ -214,13 +213,11 @@ int main(int argc, char** argv) {
     std::mt19937_64 random(2024);
     families.push_back({"random doubles, whole range", {}});
     for (std::uint64_t i = 0; i < count; ++i) {
-        families.back().closest.Measure(FromBits(random() % 0x7FF0000000000000u + 1));
+        families.back().closest.Measure(AnyPositiveDouble(random));
     }
-    families.push_back({"random doubles, 2^-20 to 2^41", {}});
+    families.push_back({"random doubles, thrust law's range", {}});
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t bits = random();
-        const std::uint64_t binade = random() % 61;  // binades 2^-20 to 2^40
-        families.back().closest.Measure(FromBits((bits & FRACTION_MASK) | (1023 - 20 + binade) << 52));
+        families.back().closest.Measure(ThrustLawDouble(random));
     }
 
     for (double from : {0.001, 0.5, 8.0, 1e6, 2.5e7, 1e9, 6.4e10, 1e12}) {

@@ -27,6 +27,7 @@
 #include "driver.h"
 #include "memory_form.h"
 #include "random.h"
+#include "refusals.h"
 #include "resource.h"
 #include "worked_examples.h"
 
@@ -186,14 +187,6 @@ int ListCount(const e2e::App& app, int id) {
     return static_cast<int>(e2e::Send(app.Item(id), CB_GETCOUNT));
 }
 
-// A box of the window in the core's terms: an OK box with the warning icon has
-// the flags BOX_OK | BOX_ICON_WARNING, any other kind flags no core box has.
-Box AsCoreBox(const e2e::MessageBoxInfo& info) {
-    const bool okWarning = info.buttons == std::vector<int>{IDOK} && info.icon == "warning";
-    return {U16(e2e::Utf16(info.text)), U16(e2e::Utf16(info.title)),
-            okWarning ? BOX_OK | BOX_ICON_WARNING : ~0u};
-}
-
 std::string Show(const std::vector<Box>& boxes) {
     std::string out;
     for (const Box& box : boxes) out += " " + Describe(box);
@@ -304,7 +297,7 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
         HWND box = nullptr;
         while (e2e::WaitFor([&] { return (box = app_.FindBox()) != nullptr; }, 2000)) {
             e2e::MessageBoxInfo info = e2e::ReadMessageBox(box);
-            seen->push_back(AsCoreBox(info));
+            seen->push_back(e2e::BoxOf(info));
             if (!e2e::AnswerMessageBox(box, IDOK)) break;
         }
         return Fail("the click did not return; boxes seen:" + Show(*seen));
@@ -313,10 +306,9 @@ bool Soak::Press(const std::vector<Box>& expected, std::vector<Box>* seen, doubl
     std::string error;
     bool ok = app_.Click(IDC_CALCULATE, &infos, &error);
     for (const e2e::MessageBoxInfo& info : infos) {
-        seen->push_back(AsCoreBox(info));
-        if (info.buttons != std::vector<int>{IDOK} || info.icon != "warning" ||
-            info.owner != app_.Main())
-            return Fail("box not an owned OK box with the warning icon: " + e2e::Describe(info));
+        seen->push_back(e2e::BoxOf(info));
+        if (info.owner != app_.Main())
+            return Fail("box not owned by the main window: " + e2e::Describe(info));
     }
     if (!ok) return Fail("pressing 计算: " + error);
     return true;
@@ -564,11 +556,14 @@ int Soak::Run() {
         std::printf("FAILED: closing: %s\n", error.c_str());
         return 1;
     }
+    const bool asked = closing.size() == 1 && e2e::BoxOf(closing[0]) == EXIT_QUESTION;
     DWORD exitCode = 1;
-    if (closing.size() != 1 || closing[0].text != u8"真的要退出？" || !app_.WaitExit(&exitCode) ||
-        exitCode != 0) {
-        std::printf("FAILED: closing asked %zu questions, exit code %lu\n", closing.size(),
-                    exitCode);
+    const bool ended = app_.WaitExit(&exitCode);
+    if (!asked || !ended || exitCode != 0) {
+        std::printf("FAILED: closing asked %zu questions (the first: %s), %s\n", closing.size(),
+                    closing.empty() ? "none" : e2e::Describe(closing[0]).c_str(),
+                    ended ? ("exit code " + std::to_string(exitCode)).c_str()
+                          : "the program did not end");
         return 1;
     }
     std::printf("%s: %llu s in all; growth while repeating checked for %s%s%s\n",

@@ -1,6 +1,7 @@
 // The calculations the core refuses, with the message boxes each shows in order;
 // a refused calculation changes nothing else. The unit tests run them on the
-// core, the end-to-end tests through the window.
+// core, the end-to-end tests through the window. Beside their boxes, the
+// question the program asks before it ends.
 #pragma once
 
 #include <ostream>
@@ -13,6 +14,9 @@
 inline const Box ILLEGAL_INPUT = {u"非法数据输入", u"ERROR", BOX_OK | BOX_ICON_WARNING};
 inline const Box INPUT_ERROR = {u"输入数据错误", u"警告", BOX_OK | BOX_ICON_WARNING};
 inline const Box SELECT_FIRST = {u"必须先选择单位和桨叶数目", u"警告", BOX_OK | BOX_ICON_WARNING};
+// Asked by every way out of the program (the front end's, not the core's).
+inline const Box EXIT_QUESTION = {u"真的要退出？", u"Warnning",
+                                  BOX_YES_NO | BOX_ICON_WARNING | BOX_DEFAULT_SECOND};
 
 struct RefusalCase {
     const char* name;

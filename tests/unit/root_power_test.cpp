@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -15,6 +12,7 @@
 
 #include "case_name.h"
 #include "root_power.h"
+#include "root_samples.h"
 #include "text.h"
 
 namespace {
@@ -125,16 +123,8 @@ TEST(Roots, SpecialValuesAsPow) {
 }
 
 #ifdef KESTROVA_MPFR
-double FromBits(std::uint64_t bits) {
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // Random positive finite doubles: over every exponent, subnormals included, or
-// over the values the thrust law takes for model propellers (2^-20 up to 2^42:
-// 1 to 10^6 rpm squared in thousands, diameters of 1 mm to 10 m cubed, and
-// what the other entries do to them).
+// over the thrust law's range (root_samples.h).
 struct SampleRange {
     const char* name;
     Root root;
@@ -150,11 +140,7 @@ TEST_P(RootSample, MatchesMpfr) {
     const double exponent = ExponentOf(range.root);
     std::mt19937_64 random(250);
     for (int i = 0; i < 100000; ++i) {
-        const std::uint64_t bits = random();
-        const std::uint64_t binade = random() % 62;
-        const double x = range.wholeRange
-                             ? FromBits(bits % 0x7FF0000000000000u + 1)
-                             : FromBits((bits & 0xFFFFFFFFFFFFFu) | (1023 - 20 + binade) << 52);
+        const double x = range.wholeRange ? AnyPositiveDouble(random) : ThrustLawDouble(random);
         ASSERT_EQ(HexFloat(RootOf(range.root, x)), HexFloat(MpfrPower(x, exponent)))
             << "x = " << HexFloat(x);
     }
