@@ -376,14 +376,7 @@ TEST_F(TemplateWindow, AboutAsCreated) {
 namespace e2e {
 namespace {
 
-// Every label of the three windows shows its whole text: measured in the font
-// the window system really gives the label, the text wrapped as a static
-// control wraps it must fit inside the label, which otherwise cuts off what
-// does not fit with nothing to say so (a word wrapped onto a second line that
-// the label's height hides). Each window is made here from the program file's
-// own template by the window system that makes the program's windows, so its
-// labels get the same font: the live windows above have the base units of
-// that font.
+// The windows made here from the templates only need to exist.
 INT_PTR CALLBACK NoHandling(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // The text of a label wrapped as a static control of its style draws it, in the
@@ -400,6 +393,7 @@ void PrintTo(const Fit& fit, std::ostream* out) {
          << " pixels, the label has " << fit.label.cx << " x " << fit.label.cy;
 }
 
+// Measures a label of a window of this process.
 Fit Measure(HWND label) {
     Fit fit;
     std::vector<wchar_t> text(GetWindowTextLengthW(label) + 1);
@@ -421,6 +415,14 @@ Fit Measure(HWND label) {
     return fit;
 }
 
+// Every label of the three windows shows its whole text: measured in the font
+// the window system really gives the label, the text wrapped as a static
+// control wraps it must fit inside the label, which otherwise cuts off what
+// does not fit with nothing to say so (a word wrapped onto a second line that
+// the label's height hides, as Wine 10 did with the prefix's fonts of Wine 8).
+// Each window is made here from the program file's own template by the window
+// system that makes the program's windows, so its labels get the same font:
+// the live windows above have the base units of that font.
 class TextFit : public Template, public testing::WithParamInterface<DialogCase> {};
 
 TEST_P(TextFit, EveryLabelShowsItsWholeText) {
