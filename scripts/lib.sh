@@ -146,7 +146,7 @@ wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 "$WINE" "$@"; }
 # A prefix is trusted only once every step succeeded (.kestrova-ready, holding
 # WINE_PREFIX_VERSION); one left half-made by a failure or an interrupted run, or
 # made by an older version of these steps, is made again from nothing.
-WINE_PREFIX_VERSION=3
+WINE_PREFIX_VERSION=4
 ensure_wine_prefix() {
     hold_build_folder
     local ready="$WINEPREFIX/.kestrova-ready"
@@ -185,6 +185,21 @@ ensure_wine_prefix() {
     for face in 'SimSun' '宋体'; do
         wine_setup_step "the font replacement of $face" wine_offscreen reg add \
             'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "$cjk" /f
+    done
+    # Title bars, menus and message boxes as Wine 8 draws them by default, in
+    # "MS Shell Dlg" 11 pixels high (bold in title bars) and title bars 18 pixels
+    # high; Wine 10's own, Tahoma and 25 pixels, make the windows taller and
+    # their titles thinner. With these the windows are the same pixels on both.
+    local metrics='HKCU\Control Panel\Desktop\WindowMetrics' name
+    wine_setup_step "the title bar font" wine_offscreen reg add "$metrics" /v CaptionFont \
+        /t REG_BINARY /d "$(shell_dlg_logfont 700)" /f
+    for name in IconFont MenuFont MessageFont SmCaptionFont StatusFont; do
+        wine_setup_step "the window metric $name" wine_offscreen reg add "$metrics" /v "$name" \
+            /t REG_BINARY /d "$(shell_dlg_logfont 400)" /f
+    done
+    for name in CaptionHeight=18 SmCaptionHeight=15 SmCaptionWidth=15; do
+        wine_setup_step "the window metric ${name%=*}" wine_offscreen reg add "$metrics" \
+            /v "${name%=*}" /t REG_SZ /d "${name#*=}" /f
     done
     wine_setup_step "the virtual desktop" \
         wine_offscreen reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
@@ -234,6 +249,19 @@ start_wine_session() {
     local keeper="$BUILD/wine-session-keeper"
     wine_setup_step "making the desktop keeper's pipe" make_fifo "$keeper"
     without_lock "$WINE" cmd <>"$keeper" >/dev/null 2>&1 &
+}
+# A LOGFONTW of "MS Shell Dlg" 11 pixels high of the given weight, as the hex
+# digits of reg add's REG_BINARY: height, width, escapement, orientation and
+# weight (32-bit, little-endian), italic to quality (bytes), pitch and family
+# (variable pitch, Swiss), then the face name, UTF-16 in 32 units.
+shell_dlg_logfont() {
+    local face='MS Shell Dlg' hex i
+    printf -v hex '%08x' "$1"
+    printf 'f5ffffff000000000000000000000000%s%s%s%s00000000000000''22' \
+        "${hex:6:2}" "${hex:4:2}" "${hex:2:2}" "${hex:0:2}"
+    for ((i = 0; i < 32; i++)); do
+        if [ "$i" -lt ${#face} ]; then printf '%02x00' "'${face:i:1}"; else printf '0000'; fi
+    done
 }
 make_fifo() { rm -f "$1" && mkfifo "$1"; }
 without_lock() { "$@" 9>&-; }
