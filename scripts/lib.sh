@@ -67,7 +67,8 @@ WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user-static fo
     x11-utils fonts-wqy-microhei)
 
 # The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
-# prefix runs both kinds of program.
+# prefix runs both kinds of program; ctest starts the test programs in it
+# through wine-loader/launch, which defaults to the same prefix.
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINE32="$ROOT/scripts/wine-loader/wine"
 export WINEPREFIX="$BUILD/wineprefix"

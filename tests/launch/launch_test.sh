@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The launcher every Windows test program runs through
+# (scripts/wine-loader/launch): a program that fails to start says why, and one
+# that passes prints nothing but its own output.
+# - A program whose file is empty fails with a non-zero status, the launcher's
+#   line naming that status, and Wine's own message about it.
+# - A program that is not there fails the same way, Wine's message passed on to
+#   standard error.
+# - A program whose C runtime is missing (msvcrt.dll renamed in its imports)
+#   fails with the launcher's line and Wine's error line naming the missing DLL,
+#   which WINEDEBUG=-all would otherwise hide.
+# - The program itself listing its tests passes with nothing on standard error.
+#   launch_test.sh LAUNCHER LOADER PROGRAM
+set -euo pipefail
+case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
+launcher="$1" loader="$2" program="$3"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+
+# Runs the launcher on a program with WINEDEBUG=-all, as scripts/test runs it;
+# keeps its exit status, standard output and standard error.
+launch() {
+    WINEDEBUG=-all "$launcher" "$loader" "$@" >"$scratch/out" 2>"$scratch/err" && code=0 || code=$?
+}
+problem() {
+    printf '%s: %s; its output:\n' "$1" "$2" >&2
+    cat "$scratch/out" "$scratch/err" >&2
+    status=1
+}
+# True when the launcher's report names the program and the exit status it saw.
+reported() {
+    grep -q "^launch: .*$1.* ended with exit status $code" "$scratch/err"
+}
+
+: >"$scratch/empty.exe"
+launch "$scratch/empty.exe"
+if [ "$code" -eq 0 ]; then problem "an empty program" "it passed"
+elif ! reported empty.exe; then problem "an empty program" "no line of the launcher names its exit status $code"
+elif ! cat "$scratch/out" "$scratch/err" | grep -vq '^launch: '; then
+    problem "an empty program" "Wine's own message is missing"
+fi
+
+launch "$scratch/missing.exe"
+if [ "$code" -eq 0 ]; then problem "a missing program" "it passed"
+elif ! reported missing.exe; then problem "a missing program" "no line of the launcher names its exit status $code"
+elif ! grep -vq '^launch: ' "$scratch/err"; then problem "a missing program" "Wine's message is not on standard error"
+fi
+
+sed 's/msvcrt\.dll/msvcrx.dll/' "$program" >"$scratch/no-runtime.exe"
+launch "$scratch/no-runtime.exe"
+if [ "$code" -eq 0 ]; then problem "a program without its C runtime" "it passed"
+elif ! reported no-runtime.exe; then problem "a program without its C runtime" "no line of the launcher names its exit status $code"
+elif ! grep -i 'err:' "$scratch/err" | grep -qi 'msvcrx\.dll'; then
+    problem "a program without its C runtime" "no error line of Wine names the missing msvcrx.dll"
+fi
+
+launch "$program" --gtest_list_tests
+if [ "$code" -ne 0 ]; then problem "the program listing its tests" "it failed with exit status $code"
+elif [ -s "$scratch/err" ]; then problem "the program listing its tests" "it passed but wrote to standard error"
+elif [ ! -s "$scratch/out" ]; then problem "the program listing its tests" "its own output did not come through"
+fi
+
+[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output"
+exit $status
