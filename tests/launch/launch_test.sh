@@ -10,6 +10,12 @@
 #   fails with the launcher's line and Wine's error line naming the missing DLL,
 #   which WINEDEBUG=-all would otherwise hide.
 # - The program itself listing its tests passes with nothing on standard error.
+# - With a stand-in loader that prints Wine's two forms of error line, with a
+#   thread id and, from the first moments of a process, without: a failure
+#   shows both, a success neither, and its other lines pass through.
+# - Where the system allows it, the program runs with address-space
+#   randomisation off (a Linux program in the loader's place reads its own
+#   personality).
 #   launch_test.sh LAUNCHER LOADER PROGRAM
 set -euo pipefail
 case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
@@ -37,7 +43,7 @@ reported() {
 launch "$scratch/empty.exe"
 if [ "$code" -eq 0 ]; then problem "an empty program" "it passed"
 elif ! reported empty.exe; then problem "an empty program" "no line of the launcher names its exit status $code"
-elif ! cat "$scratch/out" "$scratch/err" | grep -vq '^launch: '; then
+elif ! grep -hvq '^launch: ' "$scratch/out" "$scratch/err"; then
     problem "an empty program" "Wine's own message is missing"
 fi
 
@@ -61,5 +67,29 @@ elif [ -s "$scratch/err" ]; then problem "the program listing its tests" "it pas
 elif [ ! -s "$scratch/out" ]; then problem "the program listing its tests" "its own output did not come through"
 fi
 
-[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output"
+cat >"$scratch/loader" <<'STANDIN'
+#!/bin/sh
+echo 'err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018' >&2
+echo '0024:err:module:import_dll Library X.dll not found' >&2
+echo 'its own line' >&2
+exit "$1"
+STANDIN
+chmod +x "$scratch/loader"
+loader="$scratch/loader"
+launch 3
+if ! reported 3 || [ "$(grep -cE '(^|:)err:' "$scratch/err")" -ne 2 ]; then
+    problem "a stand-in failing with both forms of error line" "the report lacks its exit status or one of them"
+fi
+launch 0
+if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
+    problem "a stand-in passing with error lines" "its standard error is not just its own line"
+fi
+
+if setarch -R true 2>/dev/null; then
+    personality=$("$launcher" cat /proc/self/personality)
+    (( 0x$personality & 0x0040000 )) ||
+        { echo "the program ran with address-space randomisation on (personality $personality)" >&2; status=1; }
+fi
+
+[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output; no address-space randomisation"
 exit $status
