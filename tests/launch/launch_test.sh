@@ -13,9 +13,10 @@
 # - With a stand-in loader that prints Wine's two forms of error line, with a
 #   thread id and, from the first moments of a process, without: a failure
 #   shows both, a success neither, and its other lines pass through.
-# - Where the system allows it, the program runs with address-space
-#   randomisation off (a Linux program in the loader's place reads its own
-#   personality).
+# - With Linux programs in the loader's place: the program reads nothing from
+#   the launcher's standard input; its prefix is the tree's build/wineprefix
+#   unless WINEPREFIX names another; and where the system allows it, it runs
+#   with address-space randomisation off (its personality says so).
 #   launch_test.sh LAUNCHER LOADER PROGRAM
 set -euo pipefail
 case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
@@ -39,25 +40,29 @@ reported() {
     grep -q "^launch: .*$1.* ended with exit status $code" "$scratch/err"
 }
 
+# True when the program failed and the launcher's line names it and its exit
+# status; otherwise says which is missing.
+failed_with_report() {
+    local what="$1" name="$2"
+    [ "$code" -ne 0 ] || { problem "$what" "it passed"; return 1; }
+    reported "$name" || { problem "$what" "no line of the launcher names its exit status $code"; return 1; }
+}
+
 : >"$scratch/empty.exe"
 launch "$scratch/empty.exe"
-if [ "$code" -eq 0 ]; then problem "an empty program" "it passed"
-elif ! reported empty.exe; then problem "an empty program" "no line of the launcher names its exit status $code"
-elif ! grep -hvq '^launch: ' "$scratch/out" "$scratch/err"; then
+if failed_with_report "an empty program" empty.exe && ! grep -hvq '^launch: ' "$scratch/out" "$scratch/err"; then
     problem "an empty program" "Wine's own message is missing"
 fi
 
 launch "$scratch/missing.exe"
-if [ "$code" -eq 0 ]; then problem "a missing program" "it passed"
-elif ! reported missing.exe; then problem "a missing program" "no line of the launcher names its exit status $code"
-elif ! grep -vq '^launch: ' "$scratch/err"; then problem "a missing program" "Wine's message is not on standard error"
+if failed_with_report "a missing program" missing.exe && ! grep -vq '^launch: ' "$scratch/err"; then
+    problem "a missing program" "Wine's message is not on standard error"
 fi
 
 sed 's/msvcrt\.dll/msvcrx.dll/' "$program" >"$scratch/no-runtime.exe"
 launch "$scratch/no-runtime.exe"
-if [ "$code" -eq 0 ]; then problem "a program without its C runtime" "it passed"
-elif ! reported no-runtime.exe; then problem "a program without its C runtime" "no line of the launcher names its exit status $code"
-elif ! grep -i 'err:' "$scratch/err" | grep -qi 'msvcrx\.dll'; then
+if failed_with_report "a program without its C runtime" no-runtime.exe &&
+    ! grep -qiE 'err:.*msvcrx\.dll' "$scratch/err"; then
     problem "a program without its C runtime" "no error line of Wine names the missing msvcrx.dll"
 fi
 
@@ -84,6 +89,18 @@ launch 0
 if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
     problem "a stand-in passing with error lines" "its standard error is not just its own line"
 fi
+
+# Linux programs in the loader's place: what the launcher gives them.
+typed=$(echo typed | "$launcher" cat)
+[ -z "$typed" ] || { echo "the program read the launcher's standard input: $typed" >&2; status=1; }
+# shellcheck disable=SC2016
+prefix=$(env -u WINEPREFIX "$launcher" sh -c 'printf %s "$WINEPREFIX"')
+tree="$(cd "$(dirname "$0")/../.." && pwd)"
+[ "$(realpath -m "$prefix")" = "$tree/build/wineprefix" ] ||
+    { echo "without WINEPREFIX, the prefix is $prefix, not build/wineprefix" >&2; status=1; }
+# shellcheck disable=SC2016
+prefix=$(WINEPREFIX="$scratch/prefix" "$launcher" sh -c 'printf %s "$WINEPREFIX"')
+[ "$prefix" = "$scratch/prefix" ] || { echo "WINEPREFIX=$scratch/prefix became $prefix" >&2; status=1; }
 
 if setarch -R true 2>/dev/null; then
     personality=$("$launcher" cat /proc/self/personality)
