@@ -69,7 +69,8 @@ WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user-static fo
 # The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
 # prefix runs both kinds of program. LAUNCH runs a program under one of them
 # with the kernel's address-space randomisation off, and says why it failed
-# when it does; ctest starts the test programs through it too.
+# when it does; ctest starts the test programs through it too. Not the
+# session's own programs: those wineboot starts would hold its pipe open.
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINE32="$ROOT/scripts/wine-loader/wine"
 LAUNCH="$ROOT/scripts/wine-loader/launch"
@@ -139,7 +140,7 @@ wine_setup_step() {
 }
 
 # Wine without an X display, for the set-up's programs: they need none.
-wine_offscreen() { DISPLAY='' "$LAUNCH" "$WINE" "$@"; }
+wine_offscreen() { DISPLAY='' "$WINE" "$@"; }
 
 # Creates the Wine prefix once: Chinese dialog fonts through FontLink to the CJK
 # font, and a virtual desktop so windows get title bars without a window manager.
@@ -213,7 +214,7 @@ start_wine_session() {
     # Started without the build folder's lock (fd 9): a session left behind by a
     # killed run must not keep the folder taken.
     wine_setup_step "starting the Wine server" without_lock wineserver -p
-    wine_setup_step "starting the Wine session" without_lock "$LAUNCH" "$WINE" wineboot
+    wine_setup_step "starting the Wine session" without_lock "$WINE" wineboot
     # Wine closes the virtual desktop about a second after the last program on it
     # ends, and opening it again costs every end-to-end test a second. cmd.exe
     # keeps it open: it waits for input on a pipe that it holds open itself, for
