@@ -67,9 +67,13 @@ WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user-static fo
     x11-utils fonts-wqy-microhei)
 
 # The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
-# prefix runs both kinds of program.
+# prefix runs both kinds of program. LAUNCH runs a program under one of them
+# with the kernel's address-space randomisation off, and says why it failed
+# when it does; ctest starts the test programs through it too. Not the
+# session's own programs: those wineboot starts would hold its pipe open.
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINE32="$ROOT/scripts/wine-loader/wine"
+LAUNCH="$ROOT/scripts/wine-loader/launch"
 export WINEPREFIX="$BUILD/wineprefix"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
