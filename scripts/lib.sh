@@ -145,8 +145,8 @@ wine_setup_step() {
 # caller's locale.
 wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 "$WINE" "$@"; }
 
-# Creates the Wine prefix once: Chinese dialog fonts through FontLink to the CJK
-# font, and a virtual desktop so windows get title bars without a window manager.
+# Creates the Wine prefix once: the CJK font as the dialogs' font (set_prefix_fonts),
+# and a virtual desktop so windows get title bars without a window manager.
 # A prefix is trusted only once every step succeeded (.kestrova-ready, holding
 # WINE_PREFIX_VERSION); one left half-made by a failure or an interrupted run, or
 # made by an older version of these steps, is made again from nothing.
@@ -166,20 +166,47 @@ ensure_wine_prefix() {
     wine_setup_step "making the prefix folder" mkdir -p "$WINEPREFIX"
     wine_setup_step "wineboot" wine_offscreen wineboot -i
     wine_setup_step "filling the 32-bit system folder" ensure_wine_syswow64
+    set_prefix_fonts
+    wine_setup_step "the virtual desktop" \
+        wine_offscreen reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
+    wine_setup_step "the virtual desktop's size" \
+        wine_offscreen reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f
+    # No debugger on a crash: Wine would start winedbg --auto, which can hold the
+    # test's output pipe until it is killed. With an empty Debugger a crashed
+    # program just ends, its exception code the exit status. Auto stays 1:
+    # with 0 Wine asks in a message box whether to debug, and nobody answers.
+    # 32-bit programs read the 32-bit view of the registry, which has its own.
+    local aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' view
+    for view in 64 32; do
+        wine_setup_step "no debugger on a crash ($view-bit)" \
+            wine_offscreen reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f /reg:$view
+        wine_setup_step "no question on a crash ($view-bit)" \
+            wine_offscreen reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f /reg:$view
+    done
+    # Title bar buttons are drawn with Marlett, which this Wine finds only here.
+    wine_setup_step "copying the Marlett font" \
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+    # The registry reaches the disk when the server ends.
+    wine_setup_step "saving the prefix" wineserver -w
+    wine_setup_step "marking the prefix ready" write_file "$ready" "$WINE_PREFIX_VERSION"
+}
+
+# The prefix's fonts: the windows' texts whole and alike under Wine 8 and 10.
+set_prefix_fonts() {
     # The dialogs ask for "MS Shell Dlg", which Wine maps to its Tahoma, a font
-    # without Chinese. Wine 8 then draws the whole dialog in the font linked to
-    # "MS Shell Dlg" below; Wine 10 ignores links of a mapped name, keeps Tahoma,
-    # draws only the Chinese in the linked font, and, as Tahoma's own table asks
-    # at dialog sizes, without smoothing: wider text, which the labels cut off.
-    # Mapped to the CJK font itself, the dialogs read the same on both.
+    # without Chinese. Given a font link for "MS Shell Dlg", Wine 8 drew the whole
+    # dialog in the linked CJK font; Wine 10 ignores links of a mapped name,
+    # keeps Tahoma, draws only the Chinese in the linked font and, as Tahoma's
+    # own table asks at dialog sizes, without smoothing: wider text, which the
+    # labels cut off. Mapped to the CJK font itself, the dialogs read the same.
     local cjk='WenQuanYi Micro Hei' face
     local substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
     for face in 'MS Shell Dlg' 'MS Shell Dlg 2'; do
         wine_setup_step "the font substitute of $face" \
             wine_offscreen reg add "$substitutes" /v "$face" /t REG_SZ /d "$cjk" /f
     done
-    # Other text drawn in Tahoma or Microsoft Sans Serif (title bars, menus, message
-    # boxes) takes its Chinese from the CJK font.
+    # Text in the fonts programs name most (Wine's own windows among them) takes
+    # its Chinese from the CJK font.
     local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
     for face in 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
         wine_setup_step "the font link of $face" \
@@ -205,28 +232,6 @@ ensure_wine_prefix() {
         wine_setup_step "the window metric ${name%=*}" wine_offscreen reg add "$metrics" \
             /v "${name%=*}" /t REG_SZ /d "${name#*=}" /f
     done
-    wine_setup_step "the virtual desktop" \
-        wine_offscreen reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
-    wine_setup_step "the virtual desktop's size" \
-        wine_offscreen reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f
-    # No debugger on a crash: Wine would start winedbg --auto, which can hold the
-    # test's output pipe until it is killed. With an empty Debugger a crashed
-    # program just ends, its exception code the exit status. Auto stays 1:
-    # with 0 Wine asks in a message box whether to debug, and nobody answers.
-    # 32-bit programs read the 32-bit view of the registry, which has its own.
-    local aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' view
-    for view in 64 32; do
-        wine_setup_step "no debugger on a crash ($view-bit)" \
-            wine_offscreen reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f /reg:$view
-        wine_setup_step "no question on a crash ($view-bit)" \
-            wine_offscreen reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f /reg:$view
-    done
-    # Title bar buttons are drawn with Marlett, which this Wine finds only here.
-    wine_setup_step "copying the Marlett font" \
-        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    # The registry reaches the disk when the server ends.
-    wine_setup_step "saving the prefix" wineserver -w
-    wine_setup_step "marking the prefix ready" write_file "$ready" "$WINE_PREFIX_VERSION"
 }
 
 # One Wine session for the whole run: a persistent server, and the programs that
