@@ -106,6 +106,11 @@ def read_list(path):
         return [line.strip() for line in listing if line.strip() and not line.startswith("#")]
 
 
+def dlls_of(imports):
+    """The DLLs that DLL!function entries name, sorted as Windows names them."""
+    return sorted({entry.split("!")[0] for entry in imports}, key=str.lower)
+
+
 def system_dll(dll):
     name = dll.lower()
     return name in SYSTEM_DLLS or name.startswith(UNIVERSAL_CRT_PREFIX)
@@ -119,7 +124,7 @@ def problems(actual, allowed):
     imports = actual[1:]
     if not imports:
         return found + ["no imports found"]
-    dlls = sorted({entry.split("!")[0] for entry in imports}, key=str.lower)
+    dlls = dlls_of(imports)
     found += [f"not a system DLL: {dll}" for dll in dlls if not system_dll(dll)]
     if "user32.dll" not in (dll.lower() for dll in dlls):
         found.append("USER32.dll is not imported")
@@ -129,6 +134,9 @@ def problems(actual, allowed):
 
 
 def main(argv):
+    if len(argv) == 2 and argv[1] in ("-h", "--help"):
+        print(__doc__)
+        return 0
     if len(argv) == 3 and argv[1] == "--print":
         print("\n".join(describe(argv[2])))
         return 0
@@ -144,8 +152,7 @@ def main(argv):
         print(f"(the list: {listing}; a function is added there only once the oldest "
               "Windows it names is known to have it)", file=sys.stderr)
         return 1
-    dlls = sorted({entry.split("!")[0] for entry in actual[1:]}, key=str.lower)
-    print(f"ok: {len(actual) - 1} imports from {' '.join(dlls)}, {actual[0]}")
+    print(f"ok: {len(actual) - 1} imports from {' '.join(dlls_of(actual[1:]))}, {actual[0]}")
     return 0
 
 
