@@ -63,14 +63,32 @@ BUILD_PACKAGES=(cmake make g++ googletest libgtest-dev libmpfr-dev g++-mingw-w64
 # sanitizer runtimes (libclang-rt-dev follows the default clang's version), and
 # GoogleTest and MPFR for the unit tests built with them.
 SANITIZE_PACKAGES=(cmake make clang libclang-rt-dev libgtest-dev libmpfr-dev)
-WINE_PACKAGES=(wine wine64 wine32:i386 wine32-preloader:i386 qemu-user-static fonts-wine xvfb xauth
-    x11-utils fonts-wqy-microhei)
+# The preloaders (only Suggests of wine64 and wine32) are what make every start of
+# Wine safe: each reserves the addresses Wine must have, the shared user data
+# page at 0x7ffe0000 among them, before the kernel places the loader's libraries
+# and heap. Without wine64-preloader, the heap of a 64-bit start, placed at
+# random in the 1 GB above the loader, now and then covers that page and Wine
+# ends at once ("failed to map the shared user data: c0000018").
+WINE_PACKAGES=(wine wine64 wine64-preloader wine32:i386 wine32-preloader:i386 qemu-user-static
+    fonts-wine xvfb xauth x11-utils fonts-wqy-microhei)
+
+# The Debian releases the project runs on and CI proves, by number, with their
+# code names: scripts/test-in-debian makes a clean tree of any of them.
+DEBIAN_RELEASES=([12]=bookworm [13]=trixie)
+supported_releases() {
+    local number separator=
+    for number in "${!DEBIAN_RELEASES[@]}"; do
+        printf '%s%s (%s)' "$separator" "$number" "${DEBIAN_RELEASES[$number]}"
+        separator=', '
+    done
+    echo
+}
 
 # The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
 # prefix runs both kinds of program. LAUNCH runs a program under one of them
-# with the kernel's address-space randomisation off, and says why it failed
-# when it does; ctest starts the test programs through it too. Not the
-# session's own programs: those wineboot starts would hold its pipe open.
+# and says why it failed when it does; ctest starts the test programs through
+# it too. Not the session's own programs: those wineboot starts would hold its
+# pipe open.
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINE32="$ROOT/scripts/wine-loader/wine"
 LAUNCH="$ROOT/scripts/wine-loader/launch"
@@ -93,20 +111,49 @@ run_exit_actions() {
     for action in "${EXIT_ACTIONS[@]}"; do "$action" || true; done
 }
 
+# What a script run as root makes in the tree (build/ and its locks) belongs to
+# the tree's owner, so that a run with sudo leaves the caller's own runs working.
+give_to_tree_owner() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    chown "$(stat -c '%u:%g' "$ROOT")" "$@"
+}
+make_build_folder() {
+    [ -d "$BUILD" ] && return 0
+    if ! mkdir -p "$BUILD" || ! give_to_tree_owner "$BUILD"; then die "cannot make the build folder $BUILD"; fi
+}
+
+# How long a run waits for another to free a lock before it gives up.
+LOCK_WAIT_SECONDS="${KESTROVA_LOCK_WAIT_SECONDS:-7200}"
+
+# Takes the lock FILE on file descriptor FD, held until this script and every
+# process it starts with FD open have ended; WHAT names what it guards. A run
+# started meanwhile says whose run it waits for, and gives up after
+# LOCK_WAIT_SECONDS. A lock that cannot be opened (another user's file) or
+# taken ends the run with the reason.
+take_lock() {
+    local fd="$1" file="$2" what="$3" holder
+    if ! eval "exec $fd>>\"\$file\"" 2>/dev/null; then
+        die "cannot open the lock $file$(stat -c ' (owned by %U)' "$file" 2>/dev/null): remove it as its owner, or run as its owner"
+    fi
+    give_to_tree_owner "$file"
+    if ! flock -n "$fd"; then
+        holder=$(cat "$file" 2>/dev/null)
+        log "waiting up to $LOCK_WAIT_SECONDS s for another run to finish with $what: ${holder:-a run that did not say}"
+        flock -w "$LOCK_WAIT_SECONDS" "$fd" ||
+            die "$what is still in use after $LOCK_WAIT_SECONDS s, by: ${holder:-a run that did not say}"
+    fi
+    printf '%s (pid %s, started %s)\n' "${0#"$ROOT"/}" $$ "$(date '+%F %T')" >"$file"
+}
+
 # One run at a time in a build folder: builds in one folder and programs in one
 # Wine prefix cannot share them. A script that builds or runs Wine takes the
-# folder (a lock on build/lock, held until it exits, by it and every process
-# it starts) and a second one waits for it. Scripts started by a holder (such
-# as scripts/test starting scripts/fuzz) share its hold.
+# folder (the lock build/lock on fd 9) and a second one waits for it. Scripts
+# started by a holder (such as scripts/test starting scripts/fuzz) share its
+# hold.
 hold_build_folder() {
     [ "${KESTROVA_HELD_BUILD:-}" = "$BUILD" ] && return 0
-    mkdir -p "$BUILD"
-    exec 9>>"$BUILD/lock"
-    if ! flock -n 9; then
-        log "waiting for another run to finish with $BUILD: $(cat "$BUILD/lock" 2>/dev/null)"
-        flock 9
-    fi
-    printf '%s (pid %s, started %s)\n' "${0#"$ROOT"/}" $$ "$(date '+%F %T')" >"$BUILD/lock"
+    make_build_folder
+    take_lock 9 "$BUILD/lock" "$BUILD"
     export KESTROVA_HELD_BUILD="$BUILD"
     at_exit end_wine_session
     # Every Wine program in the prefix is now this run's, except one started by hand.
