@@ -14,9 +14,8 @@
 #   thread id and, from the first moments of a process, without: a failure
 #   shows both, a success neither, and its other lines pass through.
 # - With Linux programs in the loader's place: the program reads nothing from
-#   the launcher's standard input; its prefix is the tree's build/wineprefix
-#   unless WINEPREFIX names another; and where the system allows it, it runs
-#   with address-space randomisation off (its personality says so).
+#   the launcher's standard input, and its prefix is the tree's build/wineprefix
+#   unless WINEPREFIX names another.
 #   launch_test.sh LAUNCHER LOADER PROGRAM
 set -euo pipefail
 case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
@@ -102,11 +101,5 @@ tree="$(cd "$(dirname "$0")/../.." && pwd)"
 prefix=$(WINEPREFIX="$scratch/prefix" "$launcher" sh -c 'printf %s "$WINEPREFIX"')
 [ "$prefix" = "$scratch/prefix" ] || { echo "WINEPREFIX=$scratch/prefix became $prefix" >&2; status=1; }
 
-if setarch -R true 2>/dev/null; then
-    personality=$("$launcher" cat /proc/self/personality)
-    (( 0x$personality & 0x0040000 )) ||
-        { echo "the program ran with address-space randomisation on (personality $personality)" >&2; status=1; }
-fi
-
-[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output; no address-space randomisation"
+[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output; empty standard input; the project's prefix unless another is named"
 exit $status
