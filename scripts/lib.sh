@@ -63,14 +63,23 @@ BUILD_PACKAGES=(cmake make g++ googletest libgtest-dev libmpfr-dev g++-mingw-w64
 # sanitizer runtimes (libclang-rt-dev follows the default clang's version), and
 # GoogleTest and MPFR for the unit tests built with them.
 SANITIZE_PACKAGES=(cmake make clang libclang-rt-dev libgtest-dev libmpfr-dev)
-# The preloaders (only Suggests of wine64 and wine32) are what make every start of
-# Wine safe: each reserves the addresses Wine must have, the shared user data
-# page at 0x7ffe0000 among them, before the kernel places the loader's libraries
-# and heap. Without wine64-preloader, the heap of a 64-bit start, placed at
-# random in the 1 GB above the loader, now and then covers that page and Wine
-# ends at once ("failed to map the shared user data: c0000018").
-WINE_PACKAGES=(wine wine64 wine64-preloader wine32:i386 wine32-preloader:i386 qemu-user-static
-    fonts-wine xvfb xauth x11-utils fonts-wqy-microhei)
+# Wine, 64-bit and 32-bit, and the fonts its prefix is set up with. The
+# preloaders (only Suggests of wine64 and wine32) make every start of Wine safe:
+# each reserves the addresses Wine must have, the shared user data page at
+# 0x7ffe0000 among them, before the kernel places the loader's libraries and
+# heap. Without wine64-preloader, the heap of a 64-bit start, placed at random
+# in the 1 GB above the loader, now and then covers that page and Wine ends at
+# once ("failed to map the shared user data: c0000018").
+WINE_BASE_PACKAGES=(wine wine64 wine64-preloader wine32:i386 wine32-preloader:i386 fonts-wine
+    fonts-wqy-microhei)
+# A virtual X display and the tools that find windows on it.
+VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
+# Everything the Windows programs' tests need besides the build: Wine, a virtual
+# display, and QEMU's user-mode emulation, which runs 32-bit Wine where the
+# kernel cannot start 32-bit Linux programs.
+WINE_PACKAGES=("${WINE_BASE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" qemu-user-static)
+# kestrova.exe alone, 64-bit, without the tests (the preset program).
+PROGRAM_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
 
 # The Debian releases the project runs on and CI proves, by number, with their
 # code names: scripts/test-in-debian makes a clean tree of any of them.
@@ -189,15 +198,15 @@ wine_setup_step() {
 # Wine without an X display, for the set-up's programs: they need none. Wine 10
 # reads its command line in the locale's character set, and in the C locale
 # drops the high bit of every byte: the set-up's texts are UTF-8, whatever the
-# caller's locale.
-wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 "$WINE" "$@"; }
+# caller's locale. Wine's own error lines are kept, for a step that fails.
+wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 WINEDEBUG=-all,err+all "$WINE" "$@"; }
 
-# Creates the Wine prefix once: the CJK font as the dialogs' font (set_prefix_fonts),
-# and a virtual desktop so windows get title bars without a window manager.
-# A prefix is trusted only once every step succeeded (.kestrova-ready, holding
-# WINE_PREFIX_VERSION); one left half-made by a failure or an interrupted run, or
-# made by an older version of these steps, is made again from nothing.
-WINE_PREFIX_VERSION=4
+# Creates the Wine prefix once: its registry settings (prefix_settings), and
+# Marlett for the title bars. A prefix is trusted only once every step
+# succeeded (.kestrova-ready, holding WINE_PREFIX_VERSION); one left half-made by
+# a failure or an interrupted run, or made by an older version of these steps,
+# is made again from nothing.
+WINE_PREFIX_VERSION=5
 ensure_wine_prefix() {
     hold_build_folder
     local ready="$WINEPREFIX/.kestrova-ready"
@@ -209,27 +218,15 @@ ensure_wine_prefix() {
     fi
     log "preparing Wine prefix $WINEPREFIX"
     end_wine_session
-    wine_setup_step "removing the unfinished prefix" rm -rf "$WINEPREFIX"
+    wine_setup_step "removing the unfinished prefix" rm -rf --one-file-system "$WINEPREFIX"
     wine_setup_step "making the prefix folder" mkdir -p "$WINEPREFIX"
     wine_setup_step "wineboot" wine_offscreen wineboot -i
     wine_setup_step "filling the 32-bit system folder" ensure_wine_syswow64
-    set_prefix_fonts
-    wine_setup_step "the virtual desktop" \
-        wine_offscreen reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
-    wine_setup_step "the virtual desktop's size" \
-        wine_offscreen reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1024x768 /f
-    # No debugger on a crash: Wine would start winedbg --auto, which can hold the
-    # test's output pipe until it is killed. With an empty Debugger a crashed
-    # program just ends, its exception code the exit status. Auto stays 1:
-    # with 0 Wine asks in a message box whether to debug, and nobody answers.
-    # 32-bit programs read the 32-bit view of the registry, which has its own.
-    local aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' view
-    for view in 64 32; do
-        wine_setup_step "no debugger on a crash ($view-bit)" \
-            wine_offscreen reg add "$aedebug" /v Debugger /t REG_SZ /d '' /f /reg:$view
-        wine_setup_step "no question on a crash ($view-bit)" \
-            wine_offscreen reg add "$aedebug" /v Auto /t REG_SZ /d 1 /f /reg:$view
-    done
+    # One file, imported by one start of Wine's reg: in UTF-16 with its byte
+    # order mark, the form in which reg reads the Chinese font name intact.
+    local settings="$WINEPREFIX/kestrova-settings.reg"
+    wine_setup_step "writing the registry settings" write_utf16_file "$settings" "$(prefix_settings)"
+    wine_setup_step "importing the registry settings" wine_offscreen reg import "Z:$settings"
     # Title bar buttons are drawn with Marlett, which this Wine finds only here.
     wine_setup_step "copying the Marlett font" \
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -238,48 +235,80 @@ ensure_wine_prefix() {
     wine_setup_step "marking the prefix ready" write_file "$ready" "$WINE_PREFIX_VERSION"
 }
 
-# The prefix's fonts: the windows' texts whole and alike under Wine 8 and 10.
-set_prefix_fonts() {
-    # The dialogs ask for "MS Shell Dlg", which Wine maps to its Tahoma, a font
-    # without Chinese. Given a font link for "MS Shell Dlg", Wine 8 drew the whole
-    # dialog in the linked CJK font; Wine 10 ignores links of a mapped name,
-    # keeps Tahoma, draws only the Chinese in the linked font and, as Tahoma's
-    # own table asks at dialog sizes, without smoothing: wider text, which the
-    # labels cut off. Mapped to the CJK font itself, the dialogs read the same.
-    local cjk='WenQuanYi Micro Hei' face
-    local substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
-    for face in 'MS Shell Dlg' 'MS Shell Dlg 2'; do
-        wine_setup_step "the font substitute of $face" \
-            wine_offscreen reg add "$substitutes" /v "$face" /t REG_SZ /d "$cjk" /f
+# The prefix's registry settings, as a .reg file.
+prefix_settings() {
+    local cjk='WenQuanYi Micro Hei' face name
+    echo 'Windows Registry Editor Version 5.00'
+    # A virtual desktop, so that windows get title bars without a window manager.
+    reg_key 'HKEY_CURRENT_USER\Software\Wine\Explorer'
+    reg_value Desktop Default
+    reg_key 'HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops'
+    reg_value Default 1024x768
+    # No debugger on a crash: Wine would start winedbg --auto, which can hold the
+    # test's output pipe until it is killed. With an empty Debugger a crashed
+    # program just ends, its exception code the exit status. Auto stays 1:
+    # with 0 Wine asks in a message box whether to debug, and nobody answers.
+    # 32-bit programs read the 32-bit view of the registry, which has its own.
+    local key
+    for key in 'Software' 'Software\Wow6432Node'; do
+        reg_key "HKEY_LOCAL_MACHINE\\$key\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug"
+        reg_value Debugger ''
+        reg_value Auto 1
     done
+    # The windows' texts whole and alike under Wine 8 and 10. The dialogs ask
+    # for "MS Shell Dlg", which Wine maps to its Tahoma, a font without Chinese.
+    # Given a font link for "MS Shell Dlg", Wine 8 drew the whole dialog in the
+    # linked CJK font; Wine 10 ignores links of a mapped name, keeps Tahoma,
+    # draws only the Chinese in the linked font and, as Tahoma's own table asks
+    # at dialog sizes, without smoothing: wider text, which the labels cut off.
+    # Mapped to the CJK font itself, the dialogs read the same.
+    reg_key 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    for face in 'MS Shell Dlg' 'MS Shell Dlg 2'; do reg_value "$face" "$cjk"; done
     # Text in the fonts programs name most (Wine's own windows among them) takes
     # its Chinese from the CJK font.
-    local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+    reg_key 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
     for face in 'Tahoma' 'SimSun' 'Microsoft Sans Serif'; do
-        wine_setup_step "the font link of $face" \
-            wine_offscreen reg add "$link" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,$cjk" /f
+        printf '"%s"=hex(7):%s\n' "$face" "$(utf16_hex "wqy-microhei.ttc,$cjk" | comma_bytes),00,00,00,00"
     done
     # The about window asks for the font "宋体" (SimSun) by its Chinese name.
-    for face in 'SimSun' '宋体'; do
-        wine_setup_step "the font replacement of $face" wine_offscreen reg add \
-            'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "$cjk" /f
-    done
+    reg_key 'HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements'
+    for face in 'SimSun' '宋体'; do reg_value "$face" "$cjk"; done
     # Title bars, menus and message boxes as Wine 8 draws them by default, in
     # "MS Shell Dlg" 11 pixels high (bold in title bars) and title bars 18 pixels
     # high; Wine 10's own, Tahoma and 25 pixels, make the windows taller and
     # their titles thinner. With these the windows are the same pixels on both.
-    local metrics='HKCU\Control Panel\Desktop\WindowMetrics' name
-    wine_setup_step "the title bar font" wine_offscreen reg add "$metrics" /v CaptionFont \
-        /t REG_BINARY /d "$(shell_dlg_logfont 700)" /f
+    reg_key 'HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics'
+    printf '"CaptionFont"=hex:%s\n' "$(shell_dlg_logfont 700 | comma_bytes)"
     for name in IconFont MenuFont MessageFont SmCaptionFont StatusFont; do
-        wine_setup_step "the window metric $name" wine_offscreen reg add "$metrics" /v "$name" \
-            /t REG_BINARY /d "$(shell_dlg_logfont 400)" /f
+        printf '"%s"=hex:%s\n' "$name" "$(shell_dlg_logfont 400 | comma_bytes)"
     done
     for name in CaptionHeight=18 SmCaptionHeight=15 SmCaptionWidth=15; do
-        wine_setup_step "the window metric ${name%=*}" wine_offscreen reg add "$metrics" \
-            /v "${name%=*}" /t REG_SZ /d "${name#*=}" /f
+        reg_value "${name%=*}" "${name#*=}"
     done
 }
+# A key's heading and a string value, in the .reg file's form (no name or data
+# here holds a quote or a backslash).
+reg_key() { printf '\n[%s]\n' "$1"; }
+reg_value() { printf '"%s"="%s"\n' "$1" "$2"; }
+# Hex digits as the .reg file writes bytes: 0a,1b,...
+comma_bytes() { sed 's/../&,/g; s/,$//'; }
+# The hex digits of a text in UTF-16, little-endian.
+utf16_hex() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n'; }
+# A LOGFONTW of "MS Shell Dlg" 11 pixels high of the given weight, as hex
+# digits: height, width, escapement, orientation and weight (32-bit,
+# little-endian), italic to quality (bytes), pitch and family (variable pitch,
+# Swiss), then the face name, UTF-16 in 32 units.
+shell_dlg_logfont() {
+    local face='MS Shell Dlg' hex i
+    printf -v hex '%08x' "$1"
+    printf 'f5ffffff000000000000000000000000%s%s%s%s00000000000000''22' \
+        "${hex:6:2}" "${hex:4:2}" "${hex:2:2}" "${hex:0:2}"
+    for ((i = 0; i < 32; i++)); do
+        if [ "$i" -lt ${#face} ]; then printf '%02x00' "'${face:i:1}"; else printf '0000'; fi
+    done
+}
+# Writes a text to a file in UTF-16, little-endian, with its byte order mark.
+write_utf16_file() { { printf '\xff\xfe'; printf '%s\n' "$2" | iconv -f UTF-8 -t UTF-16LE; } >"$1"; }
 
 # One Wine session for the whole run: a persistent server, and the programs that
 # every session starts first (services.exe, winedevice.exe, ...) started here
@@ -305,19 +334,6 @@ start_wine_session() {
     local keeper="$BUILD/wine-session-keeper"
     wine_setup_step "making the desktop keeper's pipe" make_fifo "$keeper"
     without_lock "$WINE" cmd <>"$keeper" >/dev/null 2>&1 &
-}
-# A LOGFONTW of "MS Shell Dlg" 11 pixels high of the given weight, as the hex
-# digits of reg add's REG_BINARY: height, width, escapement, orientation and
-# weight (32-bit, little-endian), italic to quality (bytes), pitch and family
-# (variable pitch, Swiss), then the face name, UTF-16 in 32 units.
-shell_dlg_logfont() {
-    local face='MS Shell Dlg' hex i
-    printf -v hex '%08x' "$1"
-    printf 'f5ffffff000000000000000000000000%s%s%s%s00000000000000''22' \
-        "${hex:6:2}" "${hex:4:2}" "${hex:2:2}" "${hex:0:2}"
-    for ((i = 0; i < 32; i++)); do
-        if [ "$i" -lt ${#face} ]; then printf '%02x00' "'${face:i:1}"; else printf '0000'; fi
-    done
 }
 make_fifo() { rm -f "$1" && mkfifo "$1"; }
 without_lock() { "$@" 9>&-; }

@@ -30,7 +30,7 @@ wineboot)
     touch "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll"
     [ "$FAIL" = fonts ] || mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" ;;
 reg)
-    [ "$FAIL" = reg ] && { echo "reg: access denied to $3 (stand-in)" >&2; exit 1; } ;;
+    [ "$FAIL" = reg ] && { echo "reg: cannot $2 the file $3 (stand-in)" >&2; exit 1; } ;;
 esac
 exit 0'
 stub wineserver 'exit 0'
@@ -60,7 +60,7 @@ while IFS='|' read -r fail says step; do
     done
 done <<'TABLE'
 wineboot|wineboot: cannot load kernel32.dll (stand-in)|wineboot
-reg|reg: access denied to HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes (stand-in)|the font substitute of MS Shell Dlg
+reg|reg: cannot import the file Z:|importing the registry settings
 fonts|cannot create regular file|copying the Marlett font
 TABLE
 
