@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "version.h"
+
 namespace e2e {
 
 const char* ClassName(Kind kind) {
@@ -114,7 +116,7 @@ const DialogLayout& AboutDialog() {
                                  {
                                      {NO_ID, K::Label, nullptr, 67, 48, 61, 8},
                                      {NO_ID, K::Label, nullptr, 18, 90, 161, 8},
-                                     {NO_ID, K::Label, "Kestrova 1.0", 65, 18, 65, 8},
+                                     {NO_ID, K::Label, "Kestrova " KESTROVA_VERSION, 65, 18, 65, 8},
                                      {NO_ID, K::Label, nullptr, 79, 72, 37, 8},
                                      {NO_ID, K::Label, nullptr, 51, 60, 93, 8},
                                  }};
