@@ -23,7 +23,8 @@ grep -q '^grow_heap: heap grown over 0x7ffe0000' "$scratch/err" ||
 [ "$status" -eq 0 ] || problems+=("the program failed with exit status $status")
 [ -s "$scratch/out" ] || problems+=("the program printed nothing")
 if [ ${#problems[@]} -gt 0 ]; then
-    printf 'a start with its heap over 0x7ffe0000: %s; its standard error:\n' "$(IFS=';'; echo "${problems[*]}")" >&2
+    printf 'a start with its heap over 0x7ffe0000: %s\n' "${problems[@]}" >&2
+    echo "its standard error:" >&2
     cat "$scratch/err" >&2
     exit 1
 fi
