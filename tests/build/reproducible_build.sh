@@ -6,6 +6,7 @@
 # whatever their times, modes and argument order.
 #   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE
 set -eu
+case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
 source_dir="$1"
 toolchain="$2"
 scratch=$(mktemp -d)

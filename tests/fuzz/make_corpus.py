@@ -4,6 +4,7 @@
 Each seed is a short user session in the input format described at the top of
 calculate_fuzzer.cpp. Run it again after changing that format.
 """
+import argparse
 import pathlib
 import struct
 
@@ -90,6 +91,8 @@ SEEDS = {
 
 
 def main():
+    argparse.ArgumentParser(description=__doc__,
+                            formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     corpus = pathlib.Path(__file__).resolve().parent / "corpus"
     corpus.mkdir(exist_ok=True)
     for name, data in SEEDS.items():
