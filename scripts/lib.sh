@@ -140,9 +140,10 @@ LOCK_WAIT_SECONDS="${KESTROVA_LOCK_WAIT_SECONDS:-7200}"
 # LOCK_WAIT_SECONDS. A lock that cannot be opened (another user's file) or
 # taken ends the run with the reason.
 take_lock() {
-    local fd="$1" file="$2" what="$3" holder
+    local fd="$1" file="$2" what="$3" holder owner
     if ! eval "exec $fd>>\"\$file\"" 2>/dev/null; then
-        die "cannot open the lock $file$(stat -c ' (owned by %U)' "$file" 2>/dev/null): remove it as its owner, or run as its owner"
+        owner=$(stat -c %U "$file" 2>/dev/null || stat -c %U "$(dirname "$file")")
+        die "cannot open the lock $file, which is $owner's or in a folder of $owner's: run as $owner, or have $owner remove it"
     fi
     give_to_tree_owner "$file"
     if ! flock -n "$fd"; then
