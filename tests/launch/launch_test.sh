@@ -102,11 +102,14 @@ tree="$(cd "$(dirname "$0")/../.." && pwd)"
 prefix=$(WINEPREFIX="$scratch/prefix" "$launcher" sh -c 'printf %s "$WINEPREFIX"')
 [ "$prefix" = "$scratch/prefix" ] || { echo "WINEPREFIX=$scratch/prefix became $prefix" >&2; status=1; }
 
-if setarch -R true 2>/dev/null; then
+randomisation="no address-space randomisation"
+if refusal=$(setarch -R true 2>&1); then
     personality=$("$launcher" cat /proc/self/personality)
     (( 0x$personality & 0x0040000 )) ||
         { echo "the program ran with address-space randomisation on (personality $personality)" >&2; status=1; }
+else
+    randomisation="address-space randomisation not checked, this system refuses to turn it off (setarch -R: ${refusal:-no message})"
 fi
 
-[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output; no address-space randomisation"
+[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output; $randomisation"
 exit $status
