@@ -9,8 +9,9 @@ the loader starts the program on) and every DLL!function the program may import:
 each one a function that the oldest Windows has, whichever toolchain builds the
 program (their start-up code differs a little). The check fails on another
 subsystem version, on any import not in the list, on any DLL other than
-KERNEL32.dll, USER32.dll and the C runtime (msvcrt.dll, or the api-ms-win-crt-*
-sets of the universal one), and when USER32.dll is missing.
+KERNEL32.dll, USER32.dll and msvcrt.dll (the api-ms-win-crt-* sets of the
+universal C runtime among them: no Windows before 10 has them), and when
+USER32.dll is missing.
 
 Delay-loaded imports count as imports, checked against the same list: the
 program calls them all the same, only later. They are read from the delay-load
@@ -26,7 +27,6 @@ import struct
 import sys
 
 SYSTEM_DLLS = ("kernel32.dll", "user32.dll", "msvcrt.dll")
-UNIVERSAL_CRT_PREFIX = "api-ms-win-crt-"
 IMPORT_DIRECTORY = 1
 IMPORT_ADDRESS_TABLE_DIRECTORY = 12
 DELAY_IMPORT_DIRECTORY = 13
@@ -215,11 +215,6 @@ def dlls_of(imports):
     return sorted({entry.split("!")[0] for entry in imports}, key=str.lower)
 
 
-def system_dll(dll):
-    name = dll.lower()
-    return name in SYSTEM_DLLS or name.startswith(UNIVERSAL_CRT_PREFIX)
-
-
 def problems(program, allowed):
     """What is wrong with the program, one line each."""
     found = []
@@ -228,7 +223,8 @@ def problems(program, allowed):
     if not program.imports:
         return found + ["no imports found"]
     dlls = dlls_of(program.imports + program.delayed)
-    found += [f"not a system DLL: {dll}" for dll in dlls if not system_dll(dll)]
+    found += [f"not KERNEL32.dll, USER32.dll or msvcrt.dll: {dll}"
+              for dll in dlls if dll.lower() not in SYSTEM_DLLS]
     if "user32.dll" not in (dll.lower() for dll in dlls_of(program.imports)):
         found.append("USER32.dll is not imported")
     permitted = set(allowed[1:])
