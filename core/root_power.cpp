@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #ifdef __SSE2__
@@ -218,10 +219,13 @@ constexpr double CUBE_ROOT_OF_TWO_TO[] = {1.0, 1.2599210498948732, 1.58740105196
 // within 13 × 2^-106 M. The division and 3 a add 3 × 2^-53 of the correction
 // (e1 t). In all: 2^-104.2 + 4.4 × 2^-106 + 6 × 2^-106 < 2^-102.
 DoubleDouble CubeRootOfReduced(const Argument& a) {
+    // Horner's rule over every coefficient there is, so that the polynomial
+    // evaluated is the one cube_root_start_bound proves, whatever its degree.
+    constexpr int LAST = static_cast<int>(std::size(CUBE_ROOT_START)) - 1;
     const double f = a.fraction;
-    const double* const c = CUBE_ROOT_START;
-    const double initial = (((((c[5] * f + c[4]) * f + c[3]) * f + c[2]) * f + c[1]) * f + c[0]) *
-                           CUBE_ROOT_OF_TWO_TO[a.exponent - 3 * a.thirds];
+    double polynomial = CUBE_ROOT_START[LAST];
+    for (int k = LAST - 1; k >= 0; --k) polynomial = polynomial * f + CUBE_ROOT_START[k];
+    const double initial = polynomial * CUBE_ROOT_OF_TWO_TO[a.exponent - 3 * a.thirds];
     const double reduced = a.reduced;
     const double initialCube = initial * initial * initial;
     const double y = initial + initial * (reduced - initialCube) / (2 * initialCube + reduced);

@@ -393,26 +393,40 @@ void PrintTo(const Fit& fit, std::ostream* out) {
          << " pixels, the label has " << fit.label.cx << " x " << fit.label.cy;
 }
 
-// Measures a label of a window of this process.
-Fit Measure(HWND label) {
-    Fit fit;
+// Measures a label of a window of this process. Fails, naming the call, when
+// the text cannot be measured: a label not measured would keep a needed size of
+// its own width and 0 pixels high, and fit whatever its text.
+testing::AssertionResult Measure(HWND label, Fit* fit) {
     std::vector<wchar_t> text(GetWindowTextLengthW(label) + 1);
     GetWindowTextW(label, text.data(), static_cast<int>(text.size()));
-    fit.text = Utf8(Utf16View(text.data()));
+    fit->text = Utf8(Utf16View(text.data()));
     RECT client{};
     GetClientRect(label, &client);
-    fit.label = SIZE{client.right, client.bottom};
+    fit->label = SIZE{client.right, client.bottom};
 
     HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    if (!dc) return testing::AssertionFailure() << "GetDC failed for " << Describe(label);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font);
     UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK;
     if (GetWindowLongW(label, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
     RECT needed{0, 0, client.right, 0};
-    DrawTextW(dc, text.data(), -1, &needed, format);
-    SelectObject(dc, old);
+    // DrawTextW answers the height of the text, 0 when it fails; Wine's, given a
+    // device context it cannot use, answers 1 and an empty rectangle. So a text
+    // that is not empty must also take some room.
+    const int height = old ? DrawTextW(dc, text.data(), -1, &needed, format) : 0;
+    if (old) SelectObject(dc, old);
     ReleaseDC(label, dc);
-    fit.needed = SIZE{needed.right, needed.bottom};
-    return fit;
+    if (!old)
+        return testing::AssertionFailure() << "SelectObject failed for the font of "
+                                           << Describe(label)
+                                           << (font ? "" : " (WM_GETFONT answered none)");
+    if (!height || (!fit->text.empty() && (needed.right <= 0 || needed.bottom <= 0)))
+        return testing::AssertionFailure()
+               << "DrawTextW failed to measure the text of " << Describe(label) << ": it answered "
+               << height << " and " << needed.right << " x " << needed.bottom << " pixels";
+    fit->needed = SIZE{needed.right, needed.bottom};
+    return testing::AssertionSuccess();
 }
 
 // Every label of the three windows shows its whole text: measured in the font
@@ -438,7 +452,10 @@ TEST_P(TextFit, EveryLabelShowsItsWholeText) {
     for (HWND child : Children(dialog)) {
         if (ClassOf(child) != "Static") continue;
         ++labels;
-        Fit fit = Measure(child);
+        Fit fit;
+        const testing::AssertionResult measured = Measure(child, &fit);
+        EXPECT_TRUE(measured);
+        if (!measured) continue;
         EXPECT_TRUE(fit.Fits()) << testing::PrintToString(fit);
     }
     DestroyWindow(dialog);
