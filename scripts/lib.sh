@@ -171,12 +171,21 @@ hold_build_folder() {
         die "a Wine session is running in $WINEPREFIX outside these scripts (a program started by hand?): close it first"
 }
 
-# Ends every program in this run's Wine prefix and waits for its server to go.
+# Ends every program in this run's Wine prefix and waits for its server to go;
+# one that outlasts the wait is killed.
 end_wine_session() {
     [ "${KESTROVA_HELD_BUILD:-}" = "$BUILD" ] || return 0
     wine_session_running || return 0
     wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    wait_for_wine_server 2>/dev/null || wineserver -k9 2>/dev/null || true
+}
+
+# Waits for the prefix's Wine server to end by itself, as it does a few seconds
+# after its last program: at most a minute, then says what it waited for.
+wait_for_wine_server() {
+    timeout 60 wineserver -w && return 0
+    printf 'error: the Wine server of %s was still running after a minute\n' "$WINEPREFIX" >&2
+    return 1
 }
 
 # Runs one step of preparing the Wine prefix or its session with its output kept
@@ -199,8 +208,9 @@ wine_setup_step() {
 # Wine without an X display, for the set-up's programs: they need none. Wine 10
 # reads its command line in the locale's character set, and in the C locale
 # drops the high bit of every byte: the set-up's texts are UTF-8, whatever the
-# caller's locale. Wine's own error lines are kept, for a step that fails.
-wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 WINEDEBUG=-all,err+all "$WINE" "$@"; }
+# caller's locale. Wine's own error lines are kept, for a step that fails,
+# and a step that hangs ends after ten minutes.
+wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 WINEDEBUG=-all,err+all timeout --foreground 600 "$WINE" "$@"; }
 
 # Creates the Wine prefix once: its registry settings (prefix_settings), and
 # Marlett for the title bars. A prefix is trusted only once every step
@@ -232,7 +242,7 @@ ensure_wine_prefix() {
     wine_setup_step "copying the Marlett font" \
         cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
     # The registry reaches the disk when the server ends.
-    wine_setup_step "saving the prefix" wineserver -w
+    wine_setup_step "saving the prefix" wait_for_wine_server
     wine_setup_step "marking the prefix ready" write_file "$ready" "$WINE_PREFIX_VERSION"
 }
 
@@ -327,7 +337,7 @@ start_wine_session() {
     # Started without the build folder's lock (fd 9): a session left behind by a
     # killed run must not keep the folder taken.
     wine_setup_step "starting the Wine server" without_lock wineserver -p
-    wine_setup_step "starting the Wine session" without_lock "$WINE" wineboot
+    wine_setup_step "starting the Wine session" without_lock timeout --foreground 600 "$WINE" wineboot
     # Wine closes the virtual desktop about a second after the last program on it
     # ends, and opening it again costs every end-to-end test a second. cmd.exe
     # keeps it open: it waits for input on a pipe that it holds open itself, for
