@@ -209,8 +209,11 @@ wine_setup_step() {
 # reads its command line in the locale's character set, and in the C locale
 # drops the high bit of every byte: the set-up's texts are UTF-8, whatever the
 # caller's locale. Wine's own error lines are kept, for a step that fails,
-# and a step that hangs ends after ten minutes.
-wine_offscreen() { DISPLAY='' LC_ALL=C.UTF-8 WINEDEBUG=-all,err+all timeout --foreground 600 "$WINE" "$@"; }
+# and a step that hangs ends after WINE_STEP_SECONDS.
+WINE_STEP_SECONDS=600
+wine_offscreen() {
+    DISPLAY='' LC_ALL=C.UTF-8 WINEDEBUG=-all,err+all timeout --foreground "$WINE_STEP_SECONDS" "$WINE" "$@"
+}
 
 # Creates the Wine prefix once: its registry settings (prefix_settings), and
 # Marlett for the title bars. A prefix is trusted only once every step
@@ -337,7 +340,7 @@ start_wine_session() {
     # Started without the build folder's lock (fd 9): a session left behind by a
     # killed run must not keep the folder taken.
     wine_setup_step "starting the Wine server" without_lock wineserver -p
-    wine_setup_step "starting the Wine session" without_lock timeout --foreground 600 "$WINE" wineboot
+    wine_setup_step "starting the Wine session" without_lock timeout --foreground "$WINE_STEP_SECONDS" "$WINE" wineboot
     # Wine closes the virtual desktop about a second after the last program on it
     # ends, and opening it again costs every end-to-end test a second. cmd.exe
     # keeps it open: it waits for input on a pipe that it holds open itself, for

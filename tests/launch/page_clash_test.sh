@@ -3,23 +3,24 @@
 # Wine maps it still runs: Wine's preloader reserves that page first. A
 # preloaded library (take_shared_user_data.c) takes the page in the loader's
 # first process: where the heap starts below it (Debian 12's loader, at a fixed
-# address, with address-space randomisation off), by growing the heap over it,
-# the clash that the kernel's random placement of the heap makes now and then;
-# where the heap starts above it (Debian 13's position-independent loader), by
-# mapping it. The program must then run. Without the preloader, Wine ends at
-# once ("failed to map the shared user data"). Exits 77 (skipped) where the
-# system forbids switching randomisation off.
+# address, with address-space randomisation off where the system allows it),
+# by growing the heap over it, the clash that the kernel's random placement of
+# the heap makes now and then; where the heap starts above it (Debian 13's
+# position-independent loader, or a random start), by mapping it. The program
+# must then run. Without the preloader, Wine ends at once ("failed to map the
+# shared user data").
 #   page_clash_test.sh LAUNCHER LOADER PROGRAM
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/../scripts/test_lib.sh"
 launcher="$1" loader="$2" program="$3"
 
-setarch -R true 2>/dev/null || { echo "skipped: this system forbids setarch -R" >&2; exit 77; }
+norandom=(setarch -R)
+setarch -R true 2>/dev/null || norandom=()
 library="$scratch/take_shared_user_data.so"
 cc -shared -fPIC -O2 -o "$library" "$source_dir/tests/launch/take_shared_user_data.c"
 status=0
-setarch -R "$launcher" env LD_PRELOAD="$library" "$loader" "$program" --gtest_list_tests \
+"${norandom[@]}" "$launcher" env LD_PRELOAD="$library" "$loader" "$program" --gtest_list_tests \
     >"$scratch/out" 2>"$scratch/err" || status=$?
 problems=()
 taken=$(grep -m 1 '^take_shared_user_data: taken by' "$scratch/err") ||
