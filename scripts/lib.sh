@@ -5,6 +5,9 @@
 # shellcheck disable=SC2034
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The script that sourced this, and its arguments: for become_tree_owner.
+SCRIPT="$(realpath "$0")"
+SCRIPT_ARGUMENTS=("$@")
 # Every build and the Wine prefix live here; the CMake presets name the same folder.
 BUILD="$ROOT/build"
 
@@ -120,15 +123,24 @@ run_exit_actions() {
     for action in "${EXIT_ACTIONS[@]}"; do "$action" || true; done
 }
 
-# What a script run as root makes in the tree (build/ and its locks) belongs to
-# the tree's owner, so that a run with sudo leaves the caller's own runs working.
-give_to_tree_owner() {
+# Run as root in a clone of another user's (with sudo, say), a script goes on
+# as that user from the first time it writes in the clone, its packages
+# installed by then: everything it makes stays the user's, so that the user's
+# own runs keep working.
+become_tree_owner() {
     [ "$(id -u)" -eq 0 ] || return 0
-    chown "$(stat -c '%u:%g' "$ROOT")" "$@"
+    local uid user home
+    uid=$(stat -c %u "$ROOT")
+    [ "$uid" -ne 0 ] || return 0
+    IFS=: read -r user _ _ _ _ home _ < <(getent passwd "$uid") ||
+        die "$ROOT belongs to user id $uid, which has no account here: run this as its owner"
+    log "going on as $user, the owner of $ROOT"
+    exec setpriv --reuid="$uid" --regid="$(stat -c %g "$ROOT")" --init-groups \
+        env HOME="$home" USER="$user" LOGNAME="$user" "$SCRIPT" "${SCRIPT_ARGUMENTS[@]}"
 }
 make_build_folder() {
-    [ -d "$BUILD" ] && return 0
-    if ! mkdir -p "$BUILD" || ! give_to_tree_owner "$BUILD"; then die "cannot make the build folder $BUILD"; fi
+    become_tree_owner
+    [ -d "$BUILD" ] || mkdir -p "$BUILD" || die "cannot make the build folder $BUILD"
 }
 
 # How long a run waits for another to free a lock before it gives up.
@@ -137,15 +149,16 @@ LOCK_WAIT_SECONDS="${KESTROVA_LOCK_WAIT_SECONDS:-7200}"
 # Takes the lock FILE on file descriptor FD, held until this script and every
 # process it starts with FD open have ended; WHAT names what it guards. A run
 # started meanwhile says whose run it waits for, and gives up after
-# LOCK_WAIT_SECONDS. A lock that cannot be opened (another user's file) or
-# taken ends the run with the reason.
+# LOCK_WAIT_SECONDS. A lock that cannot be opened (another user's file), is a
+# symbolic link (which would have the run write wherever it points) or cannot
+# be taken ends the run with the reason.
 take_lock() {
     local fd="$1" file="$2" what="$3" holder owner
+    [ ! -L "$file" ] || die "the lock $file is a symbolic link, to $(readlink "$file"): remove it"
     if ! eval "exec $fd>>\"\$file\"" 2>/dev/null; then
         owner=$(stat -c %U "$file" 2>/dev/null || stat -c %U "$(dirname "$file")")
         die "cannot open the lock $file, which is $owner's or in a folder of $owner's: run as $owner, or have $owner remove it"
     fi
-    give_to_tree_owner "$file"
     if ! flock -n "$fd"; then
         holder=$(cat "$file" 2>/dev/null)
         log "waiting up to $LOCK_WAIT_SECONDS s for another run to finish with $what: ${holder:-a run that did not say}"
