@@ -90,7 +90,7 @@ if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
 fi
 
 # Linux programs in the loader's place: what the launcher gives them.
-typed=$(echo typed | "$launcher" cat)
+typed=$(echo typed | "$launcher" cat -)
 [ -z "$typed" ] || { echo "the program read the launcher's standard input: $typed" >&2; status=1; }
 # shellcheck disable=SC2016
 prefix=$(env -u WINEPREFIX "$launcher" sh -c 'printf %s "$WINEPREFIX"')
