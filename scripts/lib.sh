@@ -29,6 +29,14 @@ answer_help() {
     case "${1:-}" in -h | --help) usage; exit 0 ;; esac
 }
 
+# Refuses a wrong call, before any work: the usage on standard error, then what
+# was wrong, and exit status 2.
+refuse() {
+    usage >&2
+    printf 'error: %s\n' "$1" >&2
+    exit 2
+}
+
 # Installs the named Debian packages that are not installed yet: as root, or
 # through sudo. Without either it prints the command to run as root and fails.
 ensure_packages() {

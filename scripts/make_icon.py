@@ -5,12 +5,10 @@ One 32x32 image in 16 colours (4 bits per pixel, the standard Windows
 16-colour palette) with an AND transparency mask: a three-bladed propeller
 seen from the front, black blades with yellow tips around a red hub.
 The .ico bytes are written by hand, so the result is the same on every run.
-
-Usage: scripts/make_icon.py [OUTPUT.ico]   (default: res/kestrova.ico)
 """
+import argparse
 import math
 import struct
-import sys
 from pathlib import Path
 
 SIZE = 32
@@ -81,11 +79,21 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
+def ico_name(text):
+    """The output file's name, which must end in .ico."""
+    if not text.lower().endswith(".ico"):
+        raise argparse.ArgumentTypeError(f"not a .ico file name: {text!r}")
+    return Path(text)
+
+
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip())
-        return
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "res" / "kestrova.ico"
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", nargs="?", type=ico_name, metavar="OUTPUT.ico",
+                        help="the file to write (default: res/kestrova.ico)")
+    out = parser.parse_args().out
+    if out is None:
+        out = Path(__file__).resolve().parent.parent / "res" / "kestrova.ico"
     out.write_bytes(ico_bytes(draw()))
     print(out)
 

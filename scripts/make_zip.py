@@ -10,6 +10,7 @@ and fixed attributes, as made on Windows: "archive" for a file, "folder" for a
 folder.
 """
 import argparse
+import os
 import time
 import zipfile
 
@@ -40,14 +41,24 @@ def folders_of(names):
     return folders
 
 
+def name_and_path(text):
+    """An entry's name in the zip and the file it holds, from NAME=PATH."""
+    name, equals, path = text.partition("=")
+    if not (name and equals and path):
+        raise argparse.ArgumentTypeError(f"not NAME=PATH: {text!r}")
+    if not os.path.isfile(path):
+        raise argparse.ArgumentTypeError(f"no file {path!r}")
+    return name, path
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--epoch", type=int, required=True)
-    parser.add_argument("output")
-    parser.add_argument("files", nargs="+", metavar="NAME=PATH")
+    parser.add_argument("--epoch", type=int, required=True, metavar="SECONDS")
+    parser.add_argument("output", metavar="OUTPUT.zip")
+    parser.add_argument("files", nargs="+", type=name_and_path, metavar="NAME=PATH")
     args = parser.parse_args()
 
-    sources = dict(item.split("=", 1) for item in args.files)
+    sources = dict(args.files)
     when = zip_time(args.epoch)
     with zipfile.ZipFile(args.output, "w") as archive:
         for name in sorted(folders_of(sources) | set(sources)):

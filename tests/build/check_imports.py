@@ -23,6 +23,8 @@ The imports are read from the file itself, by the layout of the PE format, not
 from a tool whose output changes between versions.
 """
 
+import argparse
+import os
 import struct
 import sys
 
@@ -235,16 +237,25 @@ def problems(program, allowed):
 
 
 def main(argv):
-    if len(argv) == 2 and argv[1] in ("-h", "--help"):
-        print(__doc__)
+    parser = argparse.ArgumentParser(usage="%(prog)s EXE ALLOWED\n       %(prog)s --print EXE",
+                                     description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("exe", nargs="?", metavar="EXE", help="the program to check")
+    parser.add_argument("listing", nargs="?", metavar="ALLOWED", help="the list it may ask for")
+    parser.add_argument("--print", dest="printed", metavar="EXE",
+                        help="write the program's subsystem version and imports")
+    args = parser.parse_args(argv[1:])
+    if args.printed is not None and args.exe is not None:
+        parser.error("--print takes one program and nothing else")
+    if args.printed is None and args.listing is None:
+        parser.error("the program and the list are both needed, EXE ALLOWED")
+    for path in (args.printed, args.exe, args.listing):
+        if path is not None and not os.path.isfile(path):
+            parser.error(f"no file {path!r}")
+    if args.printed is not None:
+        print("\n".join(Program(args.printed).lines()))
         return 0
-    if len(argv) == 3 and argv[1] == "--print":
-        print("\n".join(Program(argv[2]).lines()))
-        return 0
-    if len(argv) != 3 or argv[1].startswith("-"):
-        print(__doc__.split("\n\n")[1], file=sys.stderr)
-        return 2
-    exe, listing = argv[1], argv[2]
+    exe, listing = args.exe, args.listing
     program = Program(exe)
     found = problems(program, read_list(listing))
     for problem in found:

@@ -13,6 +13,8 @@ before Visual C++ 7.0 as well: grAttrs 0 and virtual addresses for the relative
 ones, in the descriptor and in its import name table.
 """
 
+import argparse
+import os
 import struct
 import sys
 
@@ -59,21 +61,24 @@ def to_old_form(pe, data, at):
 
 
 def main(argv):
-    if len(argv) == 2 and argv[1] in ("-h", "--help"):
-        print(__doc__)
-        return 0
-    if len(argv) not in (3, 4) or (len(argv) == 4 and argv[3] != "--old-form"):
-        print(__doc__, file=sys.stderr)
-        return 2
-    with open(argv[1], "rb") as program:
+    parser = argparse.ArgumentParser(usage="%(prog)s IN OUT [--old-form]", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("input", metavar="IN", help="the program as GNU ld linked it")
+    parser.add_argument("output", metavar="OUT", help="the program to write")
+    parser.add_argument("--old-form", action="store_true",
+                        help="the descriptor in the old form too (32-bit programs)")
+    args = parser.parse_args(argv[1:])
+    if not os.path.isfile(args.input):
+        parser.error(f"no file {args.input!r}")
+    with open(args.input, "rb") as program:
         data = bytearray(program.read())
     pe = PeFile(bytes(data))
     rva = descriptor_rva(pe)
     struct.pack_into("<II", data, pe.directories_at + 8 * DELAY_IMPORT_DIRECTORY,
                      rva, DELAY_DESCRIPTOR.size)
-    if len(argv) == 4:
+    if args.old_form:
         to_old_form(pe, data, pe.offset(rva))
-    with open(argv[2], "wb") as program:
+    with open(args.output, "wb") as program:
         program.write(data)
     return 0
 

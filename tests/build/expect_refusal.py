@@ -8,18 +8,21 @@ ctest's PASS_REGULAR_EXPRESSION alone ignores the exit status, so a check that
 printed its refusal and then passed would pass too.
 """
 
+import argparse
 import subprocess
 import sys
 
 
 def main(argv):
-    if len(argv) == 2 and argv[1] in ("-h", "--help"):
-        print(__doc__)
-        return 0
-    if len(argv) < 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    text, command = argv[1], argv[2:]
+    parser = argparse.ArgumentParser(usage="%(prog)s TEXT COMMAND [ARGUMENT...]", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("text", metavar="TEXT", help="what a line of the refusal must name")
+    parser.add_argument("command", nargs=argparse.REMAINDER, metavar="COMMAND [ARGUMENT...]",
+                        help="the check to run")
+    args = parser.parse_args(argv[1:])
+    if not args.command:
+        parser.error("no COMMAND")
+    text, command = args.text, args.command
     run = subprocess.run(command, capture_output=True, text=True, check=False)
     output = run.stdout + run.stderr
     named = any(text in line for line in output.splitlines())

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Two builds of kestrova.exe from copies of the sources at different paths must be
 # the same bytes and name neither path; each copy holds only what the program is
 # built from (no tests, no benchmarks), so a build that needs more fails here.
@@ -6,11 +6,11 @@
 # whatever their times, modes and argument order.
 #   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE
 set -eu
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
+test_arguments=(SOURCE_DIR TOOLCHAIN_FILE)
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/../scripts/test_lib.sh"
 source_dir="$1"
 toolchain="$2"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 build() {
     mkdir -p "$1"

@@ -18,10 +18,10 @@
 #   unless WINEPREFIX names another.
 #   launch_test.sh LAUNCHER LOADER PROGRAM
 set -euo pipefail
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
+test_arguments=(LAUNCHER LOADER PROGRAM)
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/../scripts/test_lib.sh"
 launcher="$1" loader="$2" program="$3"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 status=0
 
 # Runs the launcher on a program with WINEDEBUG=-all, as scripts/test runs it;
@@ -90,7 +90,7 @@ if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
 fi
 
 # Linux programs in the loader's place: what the launcher gives them.
-typed=$(echo typed | "$launcher" cat)
+typed=$(echo typed | "$launcher" cat -)
 [ -z "$typed" ] || { echo "the program read the launcher's standard input: $typed" >&2; status=1; }
 # shellcheck disable=SC2016
 prefix=$(env -u WINEPREFIX "$launcher" sh -c 'printf %s "$WINEPREFIX"')

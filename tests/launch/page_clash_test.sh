@@ -11,6 +11,7 @@
 # shared user data").
 #   page_clash_test.sh LAUNCHER LOADER PROGRAM
 set -euo pipefail
+test_arguments=(LAUNCHER LOADER PROGRAM)
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/../scripts/test_lib.sh"
 launcher="$1" loader="$2" program="$3"
