@@ -345,12 +345,14 @@ shell_dlg_logfont() {
 # Writes a text to a file in UTF-16, little-endian, with its byte order mark.
 write_utf16_file() { { printf '\xff\xfe'; printf '%s\n' "$2" | iconv -f UTF-8 -t UTF-16LE; } >"$1"; }
 
-# One Wine session for the whole run: a persistent server, and the programs that
-# every session starts first (services.exe, winedevice.exe, ...) started here
-# with output of their own. Otherwise the first Wine program of every ctest test
-# starts them; they inherit the test's output pipe and outlive the test by
-# seconds, and ctest waits for that pipe to close. Both kinds of program, 64-bit
-# and 32-bit, run in this one session. It ends with the run (end_wine_session).
+# One Wine session for the run's Windows programs: a persistent server, and the
+# programs that every session starts first (services.exe, winedevice.exe, ...)
+# started here with output of their own. Otherwise the first Wine program of
+# every ctest test starts them; they inherit the test's output pipe and outlive
+# the test by seconds, and ctest waits for that pipe to close. Both kinds of
+# program, 64-bit and 32-bit, run in this one session. It ends when the run
+# stops its display (stop_display), as scripts/test does after its Windows
+# stages, and otherwise when the run ends (end_wine_session).
 # Needs the run's display first: the session's virtual desktop opens on the
 # display it starts with, and one started without any has no window driver, so
 # that no program of the session could open a window.

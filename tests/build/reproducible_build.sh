@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Two builds of kestrova.exe from copies of the sources at different paths must be
-# the same bytes and name neither path; each copy holds only what the program is
-# built from (no tests, no benchmarks), so a build that needs more fails here.
-# And the release's zip writer must give the same bytes for the same files
-# whatever their times, modes and argument order.
-#   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE
+# kestrova.exe built twice, from copies of the sources at different paths, must
+# be the same bytes and name neither path. The first copy holds only what the
+# program is built from (no tests, no benchmarks) and is built with the tests
+# off, so a build that needs more fails here; the second is the whole tree,
+# built as scripts/release builds it: the Windows preset, tests on,
+# SOURCE_DATE_EPOCH set. And the release's zip writer must give the same bytes
+# for the same files whatever their times, modes and argument order.
+#   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE PRESET
 set -eu
-test_arguments=(SOURCE_DIR TOOLCHAIN_FILE)
+test_arguments=(SOURCE_DIR TOOLCHAIN_FILE PRESET)
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/../scripts/test_lib.sh"
 source_dir="$1"
 toolchain="$2"
+preset="$3"
+unset SOURCE_DATE_EPOCH
 
-build() {
+# What the program is built from, configured as the preset program has it.
+build_program_alone() {
     mkdir -p "$1"
     for part in CMakeLists.txt cmake core ui res; do
         cp -R "$source_dir/$part" "$1/"
@@ -21,10 +26,23 @@ build() {
         -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$1/build" --target kestrova >/dev/null
 }
+# The whole tree but its builds and history, configured as scripts/release does.
+build_as_released() {
+    mkdir -p "$1"
+    tar -C "$source_dir" --anchored --exclude=./build --exclude=./dist --exclude=./.git -cf - . |
+        tar -C "$1" -xf -
+    (
+        cd "$1"
+        SOURCE_DATE_EPOCH=1700000000
+        export SOURCE_DATE_EPOCH
+        cmake --preset "$preset" -B "$1/build" >/dev/null
+        cmake --build "$1/build" --target kestrova >/dev/null
+    )
+}
 first="$scratch/a"
 second="$scratch/a-clone-in-a-longer-folder/kestrova"
-build "$first"
-build "$second"
+build_program_alone "$first"
+build_as_released "$second"
 
 status=0
 if cmp "$first/build/ui/kestrova.exe" "$second/build/ui/kestrova.exe"; then

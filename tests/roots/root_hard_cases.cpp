@@ -21,10 +21,10 @@
 //   - the doubles within 64 units of every power of two.
 // The rows go to standard output, each family's closest to standard error.
 //
-// COUNT defaults to 2^20 (7.4 × 10^7 values, most of them the cubes): about
-// 4 s on a busy 2-core virtual machine (GCC 12, -O3; 3.1 s of processor time).
-// The full search, COUNT = 134217728 (2^27: 3.7 × 10^8 values), takes about
-// 40 s there (21 s of processor time) and prints the table's cube-root rows.
+// COUNT defaults to 2^20 (7.4 × 10^7 values, most of them the cubes). The full
+// search, COUNT = 134217728 (2^27: 3.7 × 10^8 values), prints the table's
+// cube-root rows. How long each takes, measured with its commit:
+// docs/performance.md.
 // Exits non-zero when MPFR disagrees with the fast evaluation or with
 // CubeRootPower. Not run by ctest: RootHardCase holds the rows it prints.
 
