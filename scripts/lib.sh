@@ -6,7 +6,7 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The script that sourced this, and its arguments: for become_tree_owner.
-SCRIPT="$(realpath "$0")"
+case "$0" in /*) SCRIPT="$0" ;; *) SCRIPT="$PWD/$0" ;; esac
 SCRIPT_ARGUMENTS=("$@")
 # Every build and the Wine prefix live here; the CMake presets name the same folder.
 BUILD="$ROOT/build"
