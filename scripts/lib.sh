@@ -4,7 +4,9 @@
 # The package lists and Wine loaders below are for the scripts that source this.
 # shellcheck disable=SC2034
 
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The tree's physical path: reached through a link, it is still the folder
+# whose owner a run as root must become.
+ROOT="$(cd -P "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 # The script that sourced this, and its arguments: for become_tree_owner.
 case "$0" in /*) SCRIPT="$0" ;; *) SCRIPT="$PWD/$0" ;; esac
 SCRIPT_ARGUMENTS=("$@")
@@ -104,6 +106,21 @@ supported_releases() {
     echo
 }
 
+# The stages of scripts/test, in the order they run.
+TEST_STAGES=(shellcheck native sanitize fuzz windows windows-x86 crosscheck scripts)
+# Reads scripts/test's arguments, refusing a word that is no stage: the stages
+# named into TEST_CHOSEN, the words after -- (ctest's) into TEST_CTEST_ARGUMENTS.
+read_test_arguments() {
+    TEST_CHOSEN=()
+    TEST_CTEST_ARGUMENTS=()
+    while [ $# -gt 0 ]; do
+        [ "$1" != -- ] || { shift; TEST_CTEST_ARGUMENTS=("$@"); return 0; }
+        [[ " ${TEST_STAGES[*]} " == *" $1 "* ]] || refuse "no stage \"$1\" of scripts/test"
+        TEST_CHOSEN+=("$1")
+        shift
+    done
+}
+
 # The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
 # prefix runs both kinds of program. LAUNCH runs a program under one of them
 # and says why it failed when it does; ctest starts the test programs through
@@ -126,25 +143,55 @@ at_exit() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
 }
+# A second signal (Ctrl-C again, or the TERM that GNU timeout sends the whole
+# process group after the script's own) must not cut the cleanup short.
 run_exit_actions() {
     local action
+    trap '' INT TERM HUP
     for action in "${EXIT_ACTIONS[@]}"; do "$action" || true; done
 }
 
 # Run as root in a clone of another user's (with sudo, say), a script goes on
 # as that user from the first time it writes in the clone, its packages
 # installed by then: everything it makes stays the user's, so that the user's
-# own runs keep working.
+# own runs keep working. It goes on with the user's own groups and a clean
+# environment of the user's (root's TMPDIR, say, may not be the user's to
+# write), keeping only what says how to run. Root writes in no clone or build
+# folder that another user can write: a rename there could send root's writes
+# anywhere.
+ENVIRONMENT_KEPT=(TERM DISPLAY LANG LC_ALL CI KESTROVA_LOCK_WAIT_SECONDS)
 become_tree_owner() {
     [ "$(id -u)" -eq 0 ] || return 0
-    local uid user home
+    refuse_writable_by_others "$ROOT" "$BUILD"
+    local uid user gid home shell name kept=()
     uid=$(stat -c %u "$ROOT")
     [ "$uid" -ne 0 ] || return 0
-    IFS=: read -r user _ _ _ _ home _ < <(getent passwd "$uid") ||
+    IFS=: read -r user _ _ gid _ home shell < <(getent passwd "$uid") ||
         die "$ROOT belongs to user id $uid, which has no account here: run this as its owner"
+    for name in "${ENVIRONMENT_KEPT[@]}"; do
+        [ -z "${!name+set}" ] || kept+=("$name=${!name}")
+    done
     log "going on as $user, the owner of $ROOT"
-    exec setpriv --reuid="$uid" --regid="$(stat -c %g "$ROOT")" --init-groups \
-        env HOME="$home" USER="$user" LOGNAME="$user" "$SCRIPT" "${SCRIPT_ARGUMENTS[@]}"
+    # The script is run by bash, not env: env would read a path with "=" in it
+    # as one more variable.
+    exec setpriv --reuid="$uid" --regid="$gid" --init-groups \
+        env -i "${kept[@]}" HOME="$home" USER="$user" LOGNAME="$user" SHELL="${shell:-/bin/sh}" \
+        PATH=/usr/local/bin:/usr/bin:/bin "$BASH" "$SCRIPT" "${SCRIPT_ARGUMENTS[@]}"
+}
+
+# Ends the run when a folder of the clone (those that exist) can be written by
+# anyone but its owner, or is not the clone's owner's.
+refuse_writable_by_others() {
+    local owner folder
+    owner=$(stat -c %u "$1")
+    for folder in "$@"; do
+        [ -e "$folder" ] || continue
+        [ ! -L "$folder" ] || die "$folder is a symbolic link: remove it"
+        [ "$(stat -c %u "$folder")" = "$owner" ] ||
+            die "$folder is $(stat -c %U "$folder")'s, the clone $(stat -c %U "$1")'s: root writes in neither"
+        [ -z "$(find "$folder" -maxdepth 0 -perm /022)" ] ||
+            die "$folder can be written by others than its owner ($(stat -c %A "$folder")), so root will not write in it: chmod go-w $folder"
+    done
 }
 make_build_folder() {
     become_tree_owner
