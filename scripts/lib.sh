@@ -21,6 +21,19 @@ else
 fi
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 
+# A command that fails under errexit ends the script saying where: the file,
+# the line and the command, with its exit status. Said once, by the script
+# itself, not again by each subshell the failure passes through.
+report_failure() {
+    local status=$? file="${1#"$ROOT"/}"
+    [ "$BASH_SUBSHELL" -eq 0 ] || return "$status"
+    printf 'error: %s:%s: %s exited %d\n' "$file" "$2" "$3" "$status" >&2
+}
+if [[ $- == *e* ]]; then
+    set -o errtrace
+    trap 'report_failure "${BASH_SOURCE[0]}" "$LINENO" "$BASH_COMMAND"' ERR
+fi
+
 # Prints the calling script's header comment, the text under its #! line.
 usage() {
     sed -n '2,/^[^#]/{/^#/!q;s/^# \{0,1\}//p}' "$0"
