@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# The release's packing (scripts/release --pack, on two stand-in programs) in a
-# copy of the tree, once for each kind of remote and once with none:
-# - README.txt as packed has every placeholder filled in (no @NAME@, no <...>),
-#   names the version and the commit, and gives the remote as an https address
-#   without user or password, or, with no usable remote, no address at all;
+# The release's packing (scripts/release --pack, on the same two stand-in
+# programs) from clones of one commit that differ in their remote "origin"
+# (https, https with .git, user@host:path, ssh:// with a user and password,
+# none), in their folder and in the umask they are made and packed with:
+# - every clone gives the same dist/SHA256SUMS line, so the same zip; a clone
+#   whose zip differs is named with its remote, folder and umask and the files
+#   of the zip that differ;
+# - README.txt as packed names the address of HOMEPAGE_URL in CMakeLists.txt
+#   and no other address, the version, the commit and the zip, and keeps no
+#   placeholder (no @NAME@, no <...>);
 # - dist/SHA256SUMS names the zip by the name it has and matches it;
 # - SHA256SUMS.txt in the zip lists every other file of the zip and matches it;
-# - the build information names the commit.
+# - the build information names the commit;
+# and a commit whose CMakeLists.txt has no HOMEPAGE_URL is refused, saying so.
 #   release_pack_test.sh [--help]
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
@@ -21,41 +27,62 @@ git -C "$tree" init -q
 git -C "$tree" add -A
 git -C "$tree" -c user.name=Kestrova -c user.email=kestrova@localhost commit -qm "the tree to pack"
 commit=$(git -C "$tree" rev-parse HEAD)
-version=$(sed -n 's/^project(Kestrova VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")
+project=$(grep -m 1 '^project(Kestrova ' "$tree/CMakeLists.txt")
+[[ "$project" =~ \ VERSION\ ([0-9.]+)[\ \)] ]] || { echo "no VERSION in: $project" >&2; exit 1; }
+version=${BASH_REMATCH[1]}
+[[ "$project" =~ \ HOMEPAGE_URL\ \"([^\"]+)\" ]] || { echo "no HOMEPAGE_URL in: $project" >&2; exit 1; }
+address=${BASH_REMATCH[1]}
+zip_name="kestrova-$version-windows.zip"
 printf 'MZ stand-in for the 64-bit program' > "$scratch/x64.exe"
 printf 'MZ stand-in for the 32-bit program' > "$scratch/x86.exe"
 
 status=0
-problem() { printf 'remote %s: %s\n' "${remote:-(none)}" "$1" >&2; status=1; }
+problem() { printf 'clone "%s" (remote %s, umask %s): %s\n' "$folder" "${remote:-(none)}" "$mask" "$1" >&2; status=1; }
 
-# remote "origin", the address README.txt must give ("-": none, or no address)
-while read -r remote address <&3; do
+# The first clone's dist/SHA256SUMS line and unpacked zip, which every other must equal.
+first_sums=
+first_unpacked=
+first_folder=
+# umask, remote "origin" ("-": none), folder of the clone. Every remote is on
+# example.org, which README.txt must not name.
+while read -r mask remote folder <&3; do
     [ "$remote" != - ] || remote=
-    [ "$address" != - ] || address=
-    git -C "$tree" remote remove origin 2>/dev/null || true
-    [ -z "$remote" ] || git -C "$tree" remote add origin "$remote"
-    if ! (cd "$tree" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
+    clone="$scratch/clones/$folder"
+    mkdir -p "$(dirname "$clone")"
+    if ! (umask "$mask" && git clone -q "$tree" "$clone" &&
+            if [ -n "$remote" ]; then git -C "$clone" remote set-url origin "$remote"
+            else git -C "$clone" remote remove origin; fi &&
+            cd "$clone" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
         cat "$scratch/release.log" >&2
-        problem "scripts/release --pack failed"
+        problem "cloning or scripts/release --pack failed"
         continue
     fi
-    dist="$tree/dist"
-    rm -rf "$scratch/unpacked"
-    mkdir "$scratch/unpacked"
+    dist="$clone/dist"
+    unpacked="$scratch/unpacked/$folder"
+    mkdir -p "$unpacked"
     python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
-        "$dist/kestrova-$version-windows.zip" "$scratch/unpacked"
-    folder="$scratch/unpacked/kestrova-$version"
-    readme=$(sed 's/\r$//' "$folder/README.txt")
+        "$dist/$zip_name" "$unpacked"
+    files="$unpacked/kestrova-$version"
+    readme=$(sed 's/\r$//' "$files/README.txt")
+
+    sums=$(cat "$dist/SHA256SUMS")
+    if [ -z "$first_sums" ]; then
+        first_sums=$sums first_unpacked=$unpacked first_folder=$folder
+    elif [ "$sums" != "$first_sums" ]; then
+        differing=$( { (cd "$first_unpacked" && find . -type f); (cd "$unpacked" && find . -type f); } | sort -u |
+            while read -r file; do cmp -s "$first_unpacked/$file" "$unpacked/$file" || printf ' %s' "${file#./}"; done)
+        problem "dist/SHA256SUMS is \"$sums\", clone \"$first_folder\"'s \"$first_sums\"; the zips differ in${differing:- the times or attributes of their entries, not in their files}"
+        diff -u "$first_unpacked/kestrova-$version/README.txt" "$files/README.txt" >&2 || true
+    fi
 
     placeholders=$(grep -noE '@[A-Za-z_]+@|<[^>]*>' <<<"$readme" || true)
     [ -z "$placeholders" ] || problem "README.txt keeps placeholders: $placeholders"
     grep -qF "$commit" <<<"$readme" || problem "README.txt does not name the commit $commit"
-    grep -qF "kestrova-$version-windows.zip" <<<"$readme" || problem "README.txt does not name the zip"
-    if [ -n "$address" ]; then
-        grep -qF " $address" <<<"$readme" || problem "README.txt does not give the address $address"
-    fi
+    grep -qF "$zip_name" <<<"$readme" || problem "README.txt does not name the version's zip $zip_name"
+    grep -qF " $address" <<<"$readme" || problem "README.txt does not give the address $address"
     given=$( (grep -oE '[a-z]+://[^ ]*' <<<"$readme" || true) | sort -u | tr '\n' ' ')
-    [ "$given" = "${address:+$address }" ] || problem "README.txt gives the addresses \"$given\", not \"$address\""
+    [ "$given" = "$address " ] || problem "README.txt gives the addresses \"$given\", not only $address"
+    ! grep -n example.org <<<"$readme" >&2 || problem "README.txt names the remote's host"
 
     # dist/SHA256SUMS: one line, naming the zip that is there.
     [ "$(cd "$dist" && printf '%s\n' *.zip)" = "$(sed 's/^[0-9a-f]*  //' "$dist/SHA256SUMS")" ] ||
@@ -63,20 +90,33 @@ while read -r remote address <&3; do
     (cd "$dist" && sha256sum --check --quiet SHA256SUMS) || problem "dist/SHA256SUMS does not match the zip"
 
     # SHA256SUMS.txt: every other file of the zip, each matching.
-    listed=$(sed 's/\r$//; s/^[0-9a-f]*  //' "$folder/SHA256SUMS.txt" | sort | tr '\n' ' ')
-    present=$(cd "$folder" && find . -type f ! -name SHA256SUMS.txt | sed 's|^\./||' | sort | tr '\n' ' ')
+    listed=$(sed 's/\r$//; s/^[0-9a-f]*  //' "$files/SHA256SUMS.txt" | sort | tr '\n' ' ')
+    present=$(cd "$files" && find . -type f ! -name SHA256SUMS.txt | sed 's|^\./||' | sort | tr '\n' ' ')
     [ "$listed" = "$present" ] || problem "SHA256SUMS.txt lists \"$listed\", the zip has \"$present\""
-    (cd "$folder" && sed 's/\r$//' SHA256SUMS.txt | sha256sum --check --quiet) ||
+    (cd "$files" && sed 's/\r$//' SHA256SUMS.txt | sha256sum --check --quiet) ||
         problem "SHA256SUMS.txt does not match the files"
 
     grep -qF "commit: $commit" "$dist/kestrova-$version-build-info.txt" || problem "the build information does not name the commit"
 done 3<<'TABLE'
--                                                       -
-git@example.org:pilots/kestrova.git                     https://example.org/pilots/kestrova.git
-https://pilot:secret@example.org/pilots/kestrova.git    https://example.org/pilots/kestrova.git
-ssh://git@example.org:2222/pilots/kestrova.git          https://example.org/pilots/kestrova.git
-https://example.org/pilots/a&b|c\1.git                  https://example.org/pilots/a&b|c\1.git
-/srv/git/kestrova.git                                   -
+077  https://example.org/pilots/kestrova                        one
+022  https://example.org/pilots/kestrova.git                    two/deeper down
+027  git@example.org:pilots/kestrova.git                        three
+002  ssh://pilot:secret@example.org:2222/pilots/kestrova.git    four
+022  -                                                          five
 TABLE
-[ $status -eq 0 ] && echo "release packing: README.txt filled in for every kind of remote, SHA256SUMS and SHA256SUMS.txt match"
+
+# Without HOMEPAGE_URL the release has no address for README.txt: refused.
+mask=022 remote='' folder=no-address
+clone="$scratch/clones/$folder"
+git clone -q "$tree" "$clone"
+sed -i 's/ HOMEPAGE_URL "[^"]*"//' "$clone/CMakeLists.txt"
+git -C "$clone" -c user.name=Kestrova -c user.email=kestrova@localhost commit -qam "no address"
+if (cd "$clone" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
+    problem "scripts/release --pack packed a tree with no HOMEPAGE_URL"
+elif ! grep -q '^error: .*HOMEPAGE_URL' "$scratch/release.log"; then
+    cat "$scratch/release.log" >&2
+    problem "scripts/release --pack failed without naming the missing HOMEPAGE_URL"
+fi
+
+[ $status -eq 0 ] && echo "release packing: the same zip from clones with different remotes, folders and umasks, README.txt naming $address; SHA256SUMS and SHA256SUMS.txt match"
 exit $status
