@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# scripts/test-in-debian stopped however it is stopped leaves nothing: with a
+# stand-in for mmdebstrap whose run is a few processes that would last ten
+# minutes, each way of stopping the script must, within 10 s, leave no process
+# of the run and no run folder, and end with the status that way of stopping
+# gives: TERM to the script alone (143); TERM to the script and then to its
+# process group, as GNU timeout sends it (143); Ctrl-C twice, the second during
+# the cleanup (130). Killed with KILL, the run's processes must end within 10 s
+# all the same, and the next run must remove the folder it left and say so.
+# Root only: as root the script needs no subordinate ids, which a stand-in
+# cannot give; as any other user it says the test was not tried.
+#   stop_test.sh [--help]
+set -euo pipefail
+# shellcheck source=tests/scripts/test_lib.sh
+source "$(dirname "$0")/test_lib.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "stopping a run: not root, so not tried"
+    exit 0
+fi
+
+status=0
+failed() {
+    printf 'stopping a run, %s: %s\n' "$way" "$*" >&2
+    status=1
+}
+
+# The stand-in: a run of a few processes, one in a process group of its own,
+# each named by the test's mark, that lasts ten minutes; or, with
+# STAND_IN_QUICK set, a run that ends at once, scripts/test passing.
+mark="$scratch/mark"
+stand_ins="$scratch/bin"
+mkdir -p "$stand_ins" "$scratch/trees"
+cat >"$stand_ins/mmdebstrap" <<EOF
+#!/usr/bin/env bash
+if [ -n "\${STAND_IN_QUICK:-}" ]; then echo 0 >test-status; exit 0; fi
+bash -c 'exec -a $mark sleep 600' &
+bash -c 'set -m; exec -a $mark sleep 600 & wait' &
+touch "$scratch/started"
+wait
+EOF
+chmod 755 "$stand_ins/mmdebstrap"
+
+# Starts the script in a process group of its own, as a terminal or timeout
+# starts a command, and waits until the stand-in's processes are there. Job
+# control is on meanwhile: without it, a command started in the background
+# ignores Ctrl-C's INT for good.
+start_run() {
+    rm -f "$scratch/started"
+    set -m
+    PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+        --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 &
+    run=$!
+    set +m
+    local waited=0
+    until [ -e "$scratch/started" ]; do
+        sleep 0.2
+        waited=$((waited + 1))
+        [ "$waited" -lt 150 ] || { failed "the stand-in did not start in 30 s: $(cat "$scratch/out")"; return 1; }
+    done
+    sleep 0.5
+}
+
+# Waits up to 10 s for the run's processes to end; names those left.
+processes_end() {
+    local waited=0
+    while pgrep -f "^$mark" >/dev/null; do
+        sleep 0.2
+        waited=$((waited + 1))
+        if [ "$waited" -ge 50 ]; then
+            failed "processes of the run left after 10 s: $(pgrep -af "^$mark" | tr '\n' ' ')"
+            pkill -KILL -f "^$mark" || true
+            return 1
+        fi
+    done
+}
+
+run_folders() { find "$scratch/trees" -mindepth 1 -maxdepth 1 -name 'kestrova-debian-*'; }
+
+# way of stopping | the signals, "-" between them meaning during the cleanup | status
+while read -r way signals expected <&3; do
+    start_run || continue
+    case "$signals" in
+        TERM) kill -TERM "$run" ;;
+        TERM-group) kill -TERM "$run"; kill -TERM -- "-$run" 2>/dev/null || true ;;
+        INT-INT) kill -INT -- "-$run"; sleep 0.1; kill -INT -- "-$run" 2>/dev/null || true ;;
+    esac
+    code=0
+    timeout 10 tail --pid="$run" -f /dev/null || failed "the script still ran after 10 s"
+    wait "$run" || code=$?
+    [ "$code" -eq "$expected" ] || failed "exit status $code, not $expected: $(tail -n 3 "$scratch/out")"
+    processes_end || true
+    left=$(run_folders)
+    [ -z "$left" ] || failed "run folders left: $left"
+    rm -rf "$scratch/trees"/*
+done 3<<'TABLE'
+TERM-to-the-script            TERM        143
+TERM-then-to-its-group        TERM-group  143
+Ctrl-C-twice                  INT-INT     130
+TABLE
+
+way=KILL-then-the-next-run
+if start_run; then
+    kill -KILL "$run"
+    wait "$run" 2>/dev/null || true
+    processes_end || true
+    dead=$(run_folders)
+    [ -n "$dead" ] || failed "the killed run left no folder, so the next run's removal is not tried"
+    # A folder younger than ten seconds may be a run that is starting.
+    sleep 11
+    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+        --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 || failed "the next run failed: $(tail -n 3 "$scratch/out")"
+    [ -z "$(run_folders)" ] || failed "the next run left the killed run's folder: $(run_folders)"
+    grep -qF "removing $dead, left by a run that was killed" "$scratch/out" ||
+        failed "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
+fi
+
+[ $status -eq 0 ] && echo "stopping a run: by TERM, TERM to its group, Ctrl-C twice and KILL, nothing left"
+exit $status
