@@ -2,9 +2,13 @@
 # A script run as root in a clone of another user's goes on as that user once
 # it writes in the clone, so that no file it makes there is root's: a stand-in
 # script sourcing scripts/lib.sh, in a copy of it that belongs to nobody, run as
-# root, must make build/ and its lock as nobody, with its arguments intact. And
-# a lock that is a symbolic link is refused, the file it names left as it was.
-# Run as any other user than root, only the second part runs.
+# root (with a TMPDIR only root may write) however the clone is reached
+# (plainly, through a symbolic link, by a path with a space and "="), must make
+# build/ and its lock as nobody, with nobody's own groups and home, without
+# root's TMPDIR, and with its arguments intact. A clone whose build/ anyone may
+# write is refused as root, nothing written in it. And a lock that is a
+# symbolic link is refused, the file it names left as it was. Run as any other
+# user than root, only the last part runs.
 #   clone_owner_test.sh [--help]
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
@@ -16,37 +20,70 @@ failed() {
     status=1
 }
 
-# A clone of its own: scripts/lib.sh and a stand-in that takes the build folder
-# and says who it is.
-clone="$scratch/clone"
-mkdir -p "$clone/scripts"
-cp "$source_dir/scripts/lib.sh" "$clone/scripts/"
-cat >"$clone/scripts/stand-in" <<'EOF'
+# A clone of its own in FOLDER: scripts/lib.sh and a stand-in that takes the
+# build folder and says who it is.
+make_clone() {
+    mkdir -p "$1/scripts"
+    cp "$source_dir/scripts/lib.sh" "$1/scripts/"
+    cat >"$1/scripts/stand-in" <<'EOF'
 #!/usr/bin/env bash
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 hold_build_folder
-printf '%s|%s|%s\n' "$(id -u)" "$HOME" "$*" >"$BUILD/said"
+printf '%s|%s|%s|%s|%s|%s\n' "$(id -u)" "$(id -g)" "$(id -G)" "$HOME" "${TMPDIR-unset}" "$*" >"$BUILD/said"
 EOF
-chmod 755 "$clone/scripts/stand-in"
+    chmod 755 "$1/scripts/stand-in"
+}
 
 if [ "$(id -u)" -eq 0 ]; then
-    nobody=$(id -u nobody)
     chmod 755 "$scratch"
+    root_only="$scratch/root-only"
+    mkdir -m 700 "$root_only"
+    IFS=: read -r _ _ nobody nobody_group _ nobody_home _ < <(getent passwd nobody)
+    expected="$nobody|$nobody_group|$(id -G nobody)|$nobody_home|unset|two words last"
+    # how the clone is reached | the clone's folder
+    while read -r how folder <&3; do
+        clone="$scratch/$folder"
+        make_clone "$clone"
+        # The group is not nobody's own: the user's groups are the user's,
+        # whatever the folder's.
+        chown -R nobody:daemon "$clone"
+        path="$clone"
+        if [ "$how" = link ]; then
+            ln -s "$clone" "$scratch/link"
+            path="$scratch/link"
+        fi
+        TMPDIR="$root_only" "$path/scripts/stand-in" 'two words' last 2>"$scratch/err" ||
+            failed "$how: the stand-in failed: $(cat "$scratch/err")"
+        said=$(cat "$clone/build/said" 2>/dev/null || true)
+        [ "$said" = "$expected" ] ||
+            failed "$how: run as root in nobody's clone, expected uid|gid|groups|HOME|TMPDIR|arguments \"$expected\", got \"$said\""
+        rooted=$(find "$clone" -user root)
+        [ -z "$rooted" ] || failed "$how: root's files in nobody's clone: $rooted"
+    done 3<<'TABLE'
+plainly        plain/clone
+link           linked/clone
+spaced         a b=c/clone
+TABLE
+
+    # A build folder anyone may write: refused, nothing written in it.
+    clone="$scratch/open/clone"
+    make_clone "$clone"
+    mkdir -m 777 "$clone/build"
     chown -R nobody: "$clone"
-    "$clone/scripts/stand-in" 'two words' last 2>"$scratch/err" || failed "the stand-in failed: $(cat "$scratch/err")"
-    expected="$nobody|$(getent passwd nobody | cut -d: -f6)|two words last"
-    said=$(cat "$clone/build/said" 2>/dev/null || true)
-    [ "$said" = "$expected" ] || failed "run as root in nobody's clone, expected uid|HOME|arguments \"$expected\", got \"$said\""
-    rooted=$(find "$clone" -user root)
-    [ -z "$rooted" ] || failed "root's files in nobody's clone: $rooted"
-    rm -rf "$clone/build"
-    chown -R "$(id -u):$(id -g)" "$clone"
+    chmod 777 "$clone/build"
+    if "$clone/scripts/stand-in" 2>"$scratch/err"; then
+        failed "root went on in a clone whose build/ anyone may write"
+    fi
+    grep -q 'can be written by others' "$scratch/err" || failed "an open build/ refused without saying why: $(cat "$scratch/err")"
+    [ -z "$(ls -A "$clone/build")" ] || failed "root wrote in an open build/: $(ls -A "$clone/build")"
 else
     echo "clone owner: not root, so the run as root in another user's clone was not tried"
 fi
 
 # A lock that is a link to a file outside the clone.
+clone="$scratch/own"
+make_clone "$clone"
 mkdir -p "$clone/build"
 printf 'outside\n' >"$scratch/outside"
 ln -s "$scratch/outside" "$clone/build/lock"
@@ -56,5 +93,5 @@ fi
 grep -q 'symbolic link' "$scratch/err" || failed "a linked lock refused without saying why: $(cat "$scratch/err")"
 [ "$(cat "$scratch/outside")" = outside ] || failed "the file a linked lock names was written: $(cat "$scratch/outside")"
 
-[ $status -eq 0 ] && echo "clone owner: no root file in another user's clone, a linked lock refused"
+[ $status -eq 0 ] && echo "clone owner: no root file in another user's clone however reached, nobody's groups and environment, an open build/ refused, a linked lock refused"
 exit $status
