@@ -157,10 +157,11 @@ at_exit() {
     trap 'exit 143' TERM
 }
 # A second signal (Ctrl-C again, or the TERM that GNU timeout sends the whole
-# process group after the script's own) must not cut the cleanup short.
+# process group after the script's own) must not cut the cleanup short, nor
+# must output to a pipe whose reader Ctrl-C ended (a tee).
 run_exit_actions() {
     local action
-    trap '' INT TERM HUP
+    trap '' INT TERM HUP PIPE
     for action in "${EXIT_ACTIONS[@]}"; do "$action" || true; done
 }
 
