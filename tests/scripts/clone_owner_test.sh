@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A script run as root in a clone of another user's goes on as that user once
 # it writes in the clone, so that no file it makes there is root's: a stand-in
-# script sourcing scripts/lib.sh, in a copy of it that belongs to nobody, run as
+# script sourcing scripts/lib/, in a copy of it that belongs to nobody, run as
 # root (with a TMPDIR only root may write) however the clone is reached
 # (plainly, through a symbolic link, by a path with a space and "="), must make
 # build/ and its lock as nobody, with nobody's own groups and home, without
@@ -20,15 +20,15 @@ failed() {
     status=1
 }
 
-# A clone of its own in FOLDER: scripts/lib.sh and a stand-in that takes the
+# A clone of its own in FOLDER: scripts/lib/ and a stand-in that takes the
 # build folder and says who it is.
 make_clone() {
     mkdir -p "$1/scripts"
-    cp "$source_dir/scripts/lib.sh" "$1/scripts/"
+    cp -R "$source_dir/scripts/lib" "$1/scripts/"
     cat >"$1/scripts/stand-in" <<'EOF'
 #!/usr/bin/env bash
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+for part in messages exit build wine; do source "$(dirname "${BASH_SOURCE[0]}")/lib/$part.sh"; done
 hold_build_folder
 printf '%s|%s|%s|%s|%s|%s\n' "$(id -u)" "$(id -g)" "$(id -G)" "$HOME" "${TMPDIR-unset}" "$*" >"$BUILD/said"
 EOF

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ensure_packages (scripts/lib.sh) for a user without root and without sudo:
+# ensure_packages (scripts/lib/packages.sh) for a user without root and without sudo:
 # it must install nothing, print the one command to run as root, with the i386
 # step only when 32-bit packages are missing and i386 is not enabled, and fail.
 # The system's package tools are replaced by stubs on a PATH without sudo.
@@ -7,7 +7,7 @@
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
-lib="$source_dir/scripts/lib.sh"
+lib="$source_dir/scripts/lib"
 stubs="$scratch"
 
 for tool in bash dirname grep cat; do ln -s "$(command -v "$tool")" "$stubs/$tool"; done
@@ -22,7 +22,7 @@ stub apt-get 'echo "apt-get ran" >&2; exit 0'
 
 # Runs ensure_packages with the stubs; prints its exit status, then what it wrote.
 ensure() {
-    INSTALLED="$1" FOREIGN="$2" PATH="$stubs" bash -c 'source "$0"; ensure_packages "$@"; echo "returned"' \
+    INSTALLED="$1" FOREIGN="$2" PATH="$stubs" bash -c 'source "$0/messages.sh"; source "$0/packages.sh"; ensure_packages "$@"; echo "returned"' \
         "$lib" "${@:3}" 2>&1 && echo "status 0" || echo "status $?"
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Preparing the Wine prefix (ensure_wine_prefix, scripts/lib.sh) when one of its
+# Preparing the Wine prefix (ensure_wine_prefix, scripts/lib/wine.sh) when one of its
 # steps fails: scripts/test and scripts/run must end with a non-zero status and
 # that step's own error output, and leave no ready-marker, so that the next run
 # prepares the prefix again. Then a run where no step fails must mark the prefix
@@ -65,7 +65,7 @@ fonts|cannot create regular file|copying the Marlett font
 TABLE
 
 # No step failing, after the failures above: the prefix is made and marked ready.
-output=$(FAIL=none PATH="$stubs:$PATH" bash -c 'source "$0"; ensure_wine_prefix' "$tree/scripts/lib.sh" 2>&1) ||
+output=$(FAIL=none PATH="$stubs:$PATH" bash -c 'for part in messages exit build wine; do source "$0/$part.sh"; done; ensure_wine_prefix' "$tree/scripts/lib" 2>&1) ||
     { printf 'with no step failing, preparing the prefix failed:\n%s\n' "$output" >&2; status=1; }
 [ -e "$ready" ] || { echo "with no step failing, the prefix was not marked ready" >&2; status=1; }
 
