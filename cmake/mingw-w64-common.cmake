@@ -27,6 +27,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-static-libgcc -static-libstdc++ -static -Wl,--no-insert-timestamp ${KESTROVA_ARCH_LINK_FLAGS}")
 
 # Test programs run under the Wine loader of their architecture, in the project's
-# own prefix (scripts/lib.sh prepares it), through the launcher that shows the
+# own prefix (scripts/lib/wine.sh prepares it), through the launcher that shows the
 # exit status and Wine's error lines of a program that fails.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-loader/launch ${KESTROVA_WINE})

@@ -17,22 +17,21 @@
 #   the launcher's standard input, and its prefix is the tree's build/wineprefix
 #   unless WINEPREFIX names another.
 #   launch_test.sh LAUNCHER LOADER PROGRAM
+# shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
 test_arguments=(LAUNCHER LOADER PROGRAM)
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/../scripts/test_lib.sh"
 launcher="$1" loader="$2" program="$3"
-status=0
 
 # Runs the launcher on a program with WINEDEBUG=-all, as scripts/test runs it;
 # keeps its exit status, standard output and standard error.
 launch() {
     WINEDEBUG=-all "$launcher" "$loader" "$@" >"$scratch/out" 2>"$scratch/err" && code=0 || code=$?
 }
-problem() {
-    printf '%s: %s; its output:\n' "$1" "$2" >&2
-    cat "$scratch/out" "$scratch/err" >&2
-    status=1
+# The launch's output, after a case with a problem.
+show_output() {
+    case_ok || { echo "its output:"; cat "$scratch/out" "$scratch/err"; } >&2
 }
 # True when the launcher's report names the program and the exit status it saw.
 reported() {
@@ -42,64 +41,97 @@ reported() {
 # True when the program failed and the launcher's line names it and its exit
 # status; otherwise says which is missing.
 failed_with_report() {
-    local what="$1" name="$2"
-    [ "$code" -ne 0 ] || { problem "$what" "it passed"; return 1; }
-    reported "$name" || { problem "$what" "no line of the launcher names its exit status $code"; return 1; }
+    local name="$1"
+    [ "$code" -ne 0 ] || { problem "it passed"; return 1; }
+    reported "$name" || { problem "no line of the launcher names its exit status $code"; return 1; }
 }
 
-: >"$scratch/empty.exe"
-launch "$scratch/empty.exe"
-if failed_with_report "an empty program" empty.exe && ! grep -hvq '^launch: ' "$scratch/out" "$scratch/err"; then
-    problem "an empty program" "Wine's own message is missing"
-fi
+check_empty_program() {
+    : >"$scratch/empty.exe"
+    launch "$scratch/empty.exe"
+    if failed_with_report empty.exe && ! grep -hvq '^launch: ' "$scratch/out" "$scratch/err"; then
+        problem "Wine's own message is missing"
+    fi
+    show_output
+}
 
-launch "$scratch/missing.exe"
-if failed_with_report "a missing program" missing.exe && ! grep -vq '^launch: ' "$scratch/err"; then
-    problem "a missing program" "Wine's message is not on standard error"
-fi
+check_missing_program() {
+    launch "$scratch/missing.exe"
+    if failed_with_report missing.exe && ! grep -vq '^launch: ' "$scratch/err"; then
+        problem "Wine's message is not on standard error"
+    fi
+    show_output
+}
 
-sed 's/msvcrt\.dll/msvcrx.dll/' "$program" >"$scratch/no-runtime.exe"
-launch "$scratch/no-runtime.exe"
-if failed_with_report "a program without its C runtime" no-runtime.exe &&
-    ! grep -qiE 'err:.*msvcrx\.dll' "$scratch/err"; then
-    problem "a program without its C runtime" "no error line of Wine names the missing msvcrx.dll"
-fi
+check_missing_runtime() {
+    sed 's/msvcrt\.dll/msvcrx.dll/' "$program" >"$scratch/no-runtime.exe"
+    launch "$scratch/no-runtime.exe"
+    if failed_with_report no-runtime.exe && ! grep -qiE 'err:.*msvcrx\.dll' "$scratch/err"; then
+        problem "no error line of Wine names the missing msvcrx.dll"
+    fi
+    show_output
+}
 
-launch "$program" --gtest_list_tests
-if [ "$code" -ne 0 ]; then problem "the program listing its tests" "it failed with exit status $code"
-elif [ -s "$scratch/err" ]; then problem "the program listing its tests" "it passed but wrote to standard error"
-elif [ ! -s "$scratch/out" ]; then problem "the program listing its tests" "its own output did not come through"
-fi
+check_listing() {
+    launch "$program" --gtest_list_tests
+    if [ "$code" -ne 0 ]; then problem "it failed with exit status $code"
+    elif [ -s "$scratch/err" ]; then problem "it passed but wrote to standard error"
+    elif [ ! -s "$scratch/out" ]; then problem "its own output did not come through"
+    fi
+    show_output
+}
 
-cat >"$scratch/loader" <<'STANDIN'
+# A stand-in loader that prints Wine's two forms of error line and its own.
+make_error_loader() {
+    cat >"$scratch/loader" <<'STANDIN'
 #!/bin/sh
 echo 'err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018' >&2
 echo '0024:err:module:import_dll Library X.dll not found' >&2
 echo 'its own line' >&2
 exit "$1"
 STANDIN
-chmod +x "$scratch/loader"
-loader="$scratch/loader"
-launch 3
-if ! reported 3 || [ "$(grep -cE '(^|:)err:' "$scratch/err")" -ne 2 ]; then
-    problem "a stand-in failing with both forms of error line" "the report lacks its exit status or one of them"
-fi
-launch 0
-if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
-    problem "a stand-in passing with error lines" "its standard error is not just its own line"
-fi
+    chmod +x "$scratch/loader"
+}
+check_error_lines_failing() {
+    loader="$scratch/loader" launch 3
+    if ! reported 3 || [ "$(grep -cE '(^|:)err:' "$scratch/err")" -ne 2 ]; then
+        problem "the report lacks its exit status or one of them"
+    fi
+    show_output
+}
+check_error_lines_passing() {
+    loader="$scratch/loader" launch 0
+    if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
+        problem "its standard error is not just its own line"
+    fi
+    show_output
+}
 
 # Linux programs in the loader's place: what the launcher gives them.
-typed=$(echo typed | "$launcher" cat -)
-[ -z "$typed" ] || { echo "the program read the launcher's standard input: $typed" >&2; status=1; }
-# shellcheck disable=SC2016
-prefix=$(env -u WINEPREFIX "$launcher" sh -c 'printf %s "$WINEPREFIX"')
-tree="$(cd "$(dirname "$0")/../.." && pwd)"
-[ "$(realpath -m "$prefix")" = "$tree/build/wineprefix" ] ||
-    { echo "without WINEPREFIX, the prefix is $prefix, not build/wineprefix" >&2; status=1; }
-# shellcheck disable=SC2016
-prefix=$(WINEPREFIX="$scratch/prefix" "$launcher" sh -c 'printf %s "$WINEPREFIX"')
-[ "$prefix" = "$scratch/prefix" ] || { echo "WINEPREFIX=$scratch/prefix became $prefix" >&2; status=1; }
+check_input() {
+    local typed
+    typed=$(echo typed | "$launcher" cat -)
+    [ -z "$typed" ] || problem "the program read the launcher's standard input: $typed"
+}
+check_prefix() {
+    local prefix tree
+    # shellcheck disable=SC2016
+    prefix=$(env -u WINEPREFIX "$launcher" sh -c 'printf %s "$WINEPREFIX"')
+    tree="$(cd "$(dirname "$0")/../.." && pwd)"
+    [ "$(realpath -m "$prefix")" = "$tree/build/wineprefix" ] ||
+        problem "without WINEPREFIX, the prefix is $prefix, not build/wineprefix"
+    # shellcheck disable=SC2016
+    prefix=$(WINEPREFIX="$scratch/prefix" "$launcher" sh -c 'printf %s "$WINEPREFIX"')
+    [ "$prefix" = "$scratch/prefix" ] || problem "WINEPREFIX=$scratch/prefix became $prefix"
+}
 
-[ $status -eq 0 ] && echo "launch: a failed start says its exit status and Wine's message; a passing program only its own output; empty standard input; the project's prefix unless another is named"
-exit $status
+run_case "an empty program" check_empty_program
+run_case "a missing program" check_missing_program
+run_case "a program without its C runtime" check_missing_runtime
+run_case "the program listing its tests" check_listing
+make_error_loader
+run_case "a stand-in failing with both forms of error line" check_error_lines_failing
+run_case "a stand-in passing with error lines" check_error_lines_passing
+run_case "the program's standard input is empty" check_input
+run_case "the prefix is build/wineprefix unless WINEPREFIX names another" check_prefix
+finish

@@ -1,63 +1,72 @@
 #!/usr/bin/env bash
 # Every command of the project answers --help and refuses a wrong call: each
 # executable file with a #! line under scripts/, tests/ and .ci/, called with
-# --help, prints its usage on standard output, writes nothing on standard error
+# --help, prints its help on standard output, writes nothing on standard error
 # and exits 0; called with the unknown word frobnicate, it writes nothing on
-# standard output, its usage's first line and then a line saying what was wrong
-# ("error: ...") on standard error, and exits 2. Each call ends within 30 s,
-# without starting the command's work. scripts/wine-loader/wine is left out: it
-# stands in for Wine's own loader, and passes every argument on to Wine.
+# standard output and exits 2, and its standard error starts with the first
+# line of its usage and ends with a line saying what was wrong ("error: ...").
+# A shell command's help is its header comment, from the header's first line,
+# with its synopsis among it (the usage lines, the first of them starting with
+# two spaces and the command's path or file name), and its refusal starts with
+# that first usage line and ends with "error: ... (see ./COMMAND --help)";
+# another's usage is the first line of its help. Each call ends within 30 s,
+# without starting the command's work. scripts/wine-loader/wine is left out:
+# it stands in for Wine's own loader, and passes every argument on to Wine.
 #   help_test.sh [--help]
+# shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
 cd "$source_dir"
 
-status=0
-count=0
 # Runs a command with one argument for at most 30 s, keeping its exit status
 # (124 when the time ran out), standard output and standard error.
 call() {
     code=0
     timeout 30 "./$1" "$2" >"$scratch/out" 2>"$scratch/err" </dev/null || code=$?
 }
-# Prints each problem of a call, naming it, and fails the test.
-report() {
-    local call="$1" problem
-    shift
-    for problem in "$@"; do
-        printf '%s: %s\n' "$call" "$problem" >&2
-        status=1
-    done
+is_shell_script() { head -n 1 "$1" | grep -qE '^#!.*[/ ](ba)?sh$'; }
+
+# --help; sets usage, the line the refusal must start with.
+check_help() {
+    local file="$1" header
+    call "$file" --help
+    if [ "$code" -eq 124 ]; then problem "still running after 30 s"
+    elif [ "$code" -ne 0 ]; then problem "exit status $code"
+    fi
+    [ ! -s "$scratch/err" ] || problem "standard error: $(head -n 3 "$scratch/err")"
+    if is_shell_script "$file"; then
+        header=$(sed -n '2s/^# \{0,1\}//p' "$file")
+        [ "$(head -n 1 "$scratch/out")" = "$header" ] ||
+            problem "standard output does not start with the header's first line (\"$header\")"
+        usage=$(awk -v path="$file" -v name="${file##*/}" \
+            '/^  [^ ]/ && ($1 == path || $1 == name) { print; exit }' "$scratch/out")
+        [ -n "$usage" ] || problem "no synopsis: no line starting with two spaces and $file or ${file##*/}"
+    else
+        usage=$(head -n 1 "$scratch/out")
+        [ -n "$usage" ] || problem "no usage on standard output"
+    fi
+}
+
+check_refusal() {
+    local file="$1" ending='error: '
+    is_shell_script "$file" && ending="error: .* (see ./$file --help)$"
+    call "$file" frobnicate
+    if [ "$code" -eq 124 ]; then problem "still running after 30 s: not refused at once"
+    elif [ "$code" -ne 2 ]; then problem "exit status $code, not 2"
+    fi
+    [ ! -s "$scratch/out" ] || problem "standard output: $(head -n 3 "$scratch/out")"
+    [ "$(head -n 1 "$scratch/err")" = "$usage" ] ||
+        problem "standard error does not start with the usage's first line (\"$usage\"): $(head -n 3 "$scratch/err")"
+    tail -n 1 "$scratch/err" | grep -q -- "$ending" ||
+        problem "standard error does not end with an error line (\"$ending\"): $(tail -n 1 "$scratch/err")"
 }
 
 while IFS= read -r -d '' file; do
     [ "$file" != scripts/wine-loader/wine ] || continue
     head -c 2 "$file" | grep -q '^#!' || continue
-    count=$((count + 1))
-
-    call "$file" --help
-    first=$(head -n 1 "$scratch/out")
-    problems=()
-    if [ "$code" -eq 124 ]; then problems+=("still running after 30 s")
-    elif [ "$code" -ne 0 ]; then problems+=("exit status $code")
-    fi
-    [ -n "$first" ] || problems+=("no usage on standard output")
-    [ ! -s "$scratch/err" ] || problems+=("standard error: $(head -n 3 "$scratch/err")")
-    report "$file --help" "${problems[@]}"
-
-    call "$file" frobnicate
-    problems=()
-    if [ "$code" -eq 124 ]; then problems+=("still running after 30 s: not refused at once")
-    elif [ "$code" -ne 2 ]; then problems+=("exit status $code, not 2")
-    fi
-    [ ! -s "$scratch/out" ] || problems+=("standard output: $(head -n 3 "$scratch/out")")
-    if [ -n "$first" ] && ! grep -qxF -- "$first" "$scratch/err"; then
-        problems+=("the usage's first line is not on standard error (\"$first\"); standard error: $(head -n 3 "$scratch/err")")
-    fi
-    tail -n 1 "$scratch/err" | grep -q 'error: ' || problems+=("standard error does not end with an error line")
-    report "$file frobnicate" "${problems[@]}"
+    usage=
+    run_case "$file --help" check_help "$file"
+    run_case "$file frobnicate" check_refusal "$file"
 done < <(find scripts tests .ci -type f -perm -u+x -print0 | sort -z)
-
-[ $status -eq 0 ] && echo "all $count commands print their usage for --help and exit 0, and refuse frobnicate with it and exit status 2"
-exit $status
+finish

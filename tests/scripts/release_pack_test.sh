@@ -13,7 +13,11 @@
 # - SHA256SUMS.txt in the zip lists every other file of the zip and matches it;
 # - the build information names the commit;
 # and a commit whose CMakeLists.txt has no HOMEPAGE_URL is refused, saying so.
+# Each clone's own folder is closed to others whatever the umask: root refuses
+# to write in a clone that others may write, and that folder's mode is in no
+# file of the zip.
 #   release_pack_test.sh [--help]
+# shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
@@ -36,26 +40,24 @@ zip_name="kestrova-$version-windows.zip"
 printf 'MZ stand-in for the 64-bit program' > "$scratch/x64.exe"
 printf 'MZ stand-in for the 32-bit program' > "$scratch/x86.exe"
 
-status=0
-problem() { printf 'clone "%s" (remote %s, umask %s): %s\n' "$folder" "${remote:-(none)}" "$mask" "$1" >&2; status=1; }
-
 # The first clone's dist/SHA256SUMS line and unpacked zip, which every other must equal.
 first_sums=
 first_unpacked=
 first_folder=
-# umask, remote "origin" ("-": none), folder of the clone. Every remote is on
-# example.org, which README.txt must not name.
-while read -r mask remote folder <&3; do
-    [ "$remote" != - ] || remote=
+
+# Packs in a clone made with umask MASK, whose remote "origin" is REMOTE (none
+# when empty), in FOLDER.
+check_clone() {
+    local mask="$1" remote="$2" folder="$3" clone dist unpacked files readme sums differing placeholders given listed present
     clone="$scratch/clones/$folder"
     mkdir -p "$(dirname "$clone")"
-    if ! (umask "$mask" && git clone -q "$tree" "$clone" &&
+    if ! (umask "$mask" && git clone -q "$tree" "$clone" && chmod go-w "$clone" &&
             if [ -n "$remote" ]; then git -C "$clone" remote set-url origin "$remote"
             else git -C "$clone" remote remove origin; fi &&
             cd "$clone" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
         cat "$scratch/release.log" >&2
         problem "cloning or scripts/release --pack failed"
-        continue
+        return
     fi
     dist="$clone/dist"
     unpacked="$scratch/unpacked/$folder"
@@ -97,6 +99,27 @@ while read -r mask remote folder <&3; do
         problem "SHA256SUMS.txt does not match the files"
 
     grep -qF "commit: $commit" "$dist/kestrova-$version-build-info.txt" || problem "the build information does not name the commit"
+}
+
+# Without HOMEPAGE_URL the release has no address for README.txt: refused.
+check_no_address() {
+    local clone="$scratch/clones/no-address"
+    git clone -q "$tree" "$clone"
+    sed -i 's/ HOMEPAGE_URL "[^"]*"//' "$clone/CMakeLists.txt"
+    git -C "$clone" -c user.name=Kestrova -c user.email=kestrova@localhost commit -qam "no address"
+    if (cd "$clone" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
+        problem "scripts/release --pack packed a tree with no HOMEPAGE_URL"
+    elif ! grep -q '^error: .*HOMEPAGE_URL' "$scratch/release.log"; then
+        cat "$scratch/release.log" >&2
+        problem "scripts/release --pack failed without naming the missing HOMEPAGE_URL"
+    fi
+}
+
+# umask, remote "origin" ("-": none), folder of the clone. Every remote is on
+# example.org, which README.txt must not name.
+while read -r mask remote folder <&3; do
+    [ "$remote" != - ] || remote=
+    run_case "clone \"$folder\" (remote ${remote:-(none)}, umask $mask)" check_clone "$mask" "$remote" "$folder"
 done 3<<'TABLE'
 077  https://example.org/pilots/kestrova                        one
 022  https://example.org/pilots/kestrova.git                    two/deeper down
@@ -105,18 +128,5 @@ done 3<<'TABLE'
 022  -                                                          five
 TABLE
 
-# Without HOMEPAGE_URL the release has no address for README.txt: refused.
-mask=022 remote='' folder=no-address
-clone="$scratch/clones/$folder"
-git clone -q "$tree" "$clone"
-sed -i 's/ HOMEPAGE_URL "[^"]*"//' "$clone/CMakeLists.txt"
-git -C "$clone" -c user.name=Kestrova -c user.email=kestrova@localhost commit -qam "no address"
-if (cd "$clone" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
-    problem "scripts/release --pack packed a tree with no HOMEPAGE_URL"
-elif ! grep -q '^error: .*HOMEPAGE_URL' "$scratch/release.log"; then
-    cat "$scratch/release.log" >&2
-    problem "scripts/release --pack failed without naming the missing HOMEPAGE_URL"
-fi
-
-[ $status -eq 0 ] && echo "release packing: the same zip from clones with different remotes, folders and umasks, README.txt naming $address; SHA256SUMS and SHA256SUMS.txt match"
-exit $status
+run_case "a commit without HOMEPAGE_URL, refused" check_no_address
+finish

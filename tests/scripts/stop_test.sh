@@ -10,6 +10,7 @@
 # Root only: as root the script needs no subordinate ids, which a stand-in
 # cannot give; as any other user it says the test was not tried.
 #   stop_test.sh [--help]
+# shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
@@ -18,12 +19,6 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "stopping a run: not root, so not tried"
     exit 0
 fi
-
-status=0
-failed() {
-    printf 'stopping a run, %s: %s\n' "$way" "$*" >&2
-    status=1
-}
 
 # The stand-in: a run of a few processes, one in a process group of its own,
 # each named by the test's mark, that lasts ten minutes; or, with
@@ -56,7 +51,7 @@ start_run() {
     until [ -e "$scratch/started" ]; do
         sleep 0.2
         waited=$((waited + 1))
-        [ "$waited" -lt 150 ] || { failed "the stand-in did not start in 30 s: $(cat "$scratch/out")"; return 1; }
+        [ "$waited" -lt 150 ] || { problem "the stand-in did not start in 30 s: $(cat "$scratch/out")"; return 1; }
     done
     sleep 0.5
 }
@@ -68,7 +63,7 @@ processes_end() {
         sleep 0.2
         waited=$((waited + 1))
         if [ "$waited" -ge 50 ]; then
-            failed "processes of the run left after 10 s: $(pgrep -af "^$mark" | tr '\n' ' ')"
+            problem "processes of the run left after 10 s: $(pgrep -af "^$mark" | tr '\n' ' ')"
             pkill -KILL -f "^$mark" || true
             return 1
         fi
@@ -77,43 +72,49 @@ processes_end() {
 
 run_folders() { find "$scratch/trees" -mindepth 1 -maxdepth 1 -name 'kestrova-debian-*'; }
 
-# way of stopping | the signals, "-" between them meaning during the cleanup | status
-while read -r way signals expected <&3; do
-    start_run || continue
+# Stops a run by SIGNALS; it must end with status EXPECTED, leaving nothing.
+check_stopped() {
+    local signals="$1" expected="$2" code=0 left
+    start_run || return
     case "$signals" in
         TERM) kill -TERM "$run" ;;
         TERM-group) kill -TERM "$run"; kill -TERM -- "-$run" 2>/dev/null || true ;;
         INT-INT) kill -INT -- "-$run"; sleep 0.1; kill -INT -- "-$run" 2>/dev/null || true ;;
     esac
-    code=0
-    timeout 10 tail --pid="$run" -f /dev/null || failed "the script still ran after 10 s"
+    timeout 10 tail --pid="$run" -f /dev/null || problem "the script still ran after 10 s"
     wait "$run" || code=$?
-    [ "$code" -eq "$expected" ] || failed "exit status $code, not $expected: $(tail -n 3 "$scratch/out")"
+    [ "$code" -eq "$expected" ] || problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out")"
     processes_end || true
     left=$(run_folders)
-    [ -z "$left" ] || failed "run folders left: $left"
+    [ -z "$left" ] || problem "run folders left: $left"
     rm -rf "$scratch/trees"/*
+}
+
+# Kills a run with KILL: its processes end, and the next run removes its folder.
+check_killed() {
+    local dead
+    start_run || return
+    kill -KILL "$run"
+    wait "$run" 2>/dev/null || true
+    processes_end || true
+    dead=$(run_folders)
+    [ -n "$dead" ] || problem "the killed run left no folder, so the next run's removal is not tried"
+    # A folder younger than ten seconds may be a run that is starting.
+    sleep 11
+    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+        --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
+    [ -z "$(run_folders)" ] || problem "the next run left the killed run's folder: $(run_folders)"
+    grep -qF "removing $dead, left by a run that was killed" "$scratch/out" ||
+        problem "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
+}
+
+# way of stopping | the signals, "-" between them meaning during the cleanup | status
+while read -r way signals expected <&3; do
+    run_case "stopping a run: $way" check_stopped "$signals" "$expected"
 done 3<<'TABLE'
 TERM-to-the-script            TERM        143
 TERM-then-to-its-group        TERM-group  143
 Ctrl-C-twice                  INT-INT     130
 TABLE
-
-way=KILL-then-the-next-run
-if start_run; then
-    kill -KILL "$run"
-    wait "$run" 2>/dev/null || true
-    processes_end || true
-    dead=$(run_folders)
-    [ -n "$dead" ] || failed "the killed run left no folder, so the next run's removal is not tried"
-    # A folder younger than ten seconds may be a run that is starting.
-    sleep 11
-    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-        --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 || failed "the next run failed: $(tail -n 3 "$scratch/out")"
-    [ -z "$(run_folders)" ] || failed "the next run left the killed run's folder: $(run_folders)"
-    grep -qF "removing $dead, left by a run that was killed" "$scratch/out" ||
-        failed "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
-fi
-
-[ $status -eq 0 ] && echo "stopping a run: by TERM, TERM to its group, Ctrl-C twice and KILL, nothing left"
-exit $status
+run_case "stopping a run: KILL-then-the-next-run" check_killed
+finish

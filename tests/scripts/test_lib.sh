@@ -1,24 +1,59 @@
-# Shared by the tests of the scripts: --help prints the test's header comment;
-# any other call than the one that header names is refused as every command
-# refuses a wrong call (refuse, scripts/lib.sh): the usage on standard error,
-# what was wrong, exit status 2. A test takes the arguments named in
-# test_arguments, set before this is sourced, or none. source_dir is the
-# project's tree; scratch a folder of the test's own, removed however the test
-# ends.
+# Shared by the tests of the scripts (and those of tests/launch and tests/build).
+# --help prints the test's header comment; any other call than the one that
+# header names is refused as every command refuses a wrong call (refuse,
+# scripts/lib/messages.sh): the synopsis and what was wrong on standard error,
+# exit status 2. A test takes the arguments named in test_arguments, set before
+# this is sourced, or none. It is given:
+#   source_dir               the project's tree
+#   scratch                  a folder of its own, removed however the test ends
+#   stub NAME BODY           a program NAME in the folder $stubs: sh running BODY
+#   run_case NAME COMMAND... one case: COMMAND says each thing wrong with
+#                            problem WHY; the case is then reported on standard
+#                            output as "ok NAME" or "not ok NAME: WHY; WHY..."
+#   case_ok                  true while the case running has no problem
+#   finish                   ends the test: exit status 1 if a case was not ok
 # shellcheck shell=bash
-# source_dir is for the tests that source this.
+# What is set here is for the tests that source this.
 # shellcheck disable=SC2034
-case "${1:-}" in -h | --help) sed -n '2,/^set /{/^#/s/^# \{0,1\}//p}' "$0"; exit 0 ;; esac
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+# shellcheck source=scripts/lib/messages.sh
+source "$source_dir/scripts/lib/messages.sh"
+
 take_test_arguments() {
     local names=("${test_arguments[@]+"${test_arguments[@]}"}")
     [ $# -ne ${#names[@]} ] || return 0
-    # shellcheck source=scripts/lib.sh
-    source "$source_dir/scripts/lib.sh"
     [ $# -gt ${#names[@]} ] || refuse "no ${names[$#]}"
     shift ${#names[@]}
     refuse "unexpected argument \"$1\""
 }
+
+stub() {
+    mkdir -p "$stubs"
+    printf '#!/bin/sh\n%s\n' "$2" >"$stubs/$1"
+    chmod +x "$stubs/$1"
+}
+
+run_case() {
+    local name="$1" joined
+    shift
+    case_problems=()
+    "$@" || true
+    if case_ok; then
+        printf 'ok %s\n' "$name"
+    else
+        printf -v joined '%s; ' "${case_problems[@]}"
+        printf 'not ok %s: %s\n' "$name" "${joined%; }"
+        test_status=1
+    fi
+}
+problem() { case_problems+=("$*"); }
+case_ok() { [ ${#case_problems[@]} -eq 0 ]; }
+finish() { exit "$test_status"; }
+
+answer_help "$@"
 take_test_arguments "$@"
+test_status=0
+case_problems=()
 scratch=$(mktemp -d)
+stubs="$scratch/bin"
 trap 'rm -rf "$scratch"' EXIT

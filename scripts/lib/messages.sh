@@ -1,0 +1,80 @@
+# What the commands say: headings, errors, the answer to --help and the refusal
+# of a wrong call, with the checks of a call's words.
+#
+# A command's header comment (usage) is its help: what it
+# does, then its synopsis, then the rest. The synopsis is the usage lines: the
+# header's lines from the first one that starts with two spaces and the end of
+# the command's own path (scripts/test, .ci/run, help_test.sh) up to the next
+# blank line of the header, or its end.
+# shellcheck shell=bash
+
+# Headings in bold on a terminal; plain text in logs and pipes.
+if [ -t 2 ]; then
+    log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
+else
+    log() { printf '==> %s\n' "$*" >&2; }
+fi
+die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Prints the command's header comment: the comment lines under its #! line, up
+# to the first line that is no comment or is a shellcheck directive.
+usage() {
+    sed -n '2,/^[^#]/{/^#/!q;/^# shellcheck /q;s/^# \{0,1\}//p}' "$0"
+}
+
+# Prints the command's synopsis.
+synopsis() {
+    local path
+    case "$0" in /*) path="$0" ;; *) path="$PWD/$0" ;; esac
+    usage | awk -v path="$path" '
+        !found && /^  [^ ]/ && (path == $1 || substr(path, length(path) - length($1)) == "/" $1) { found = 1 }
+        found && /^$/ { exit }
+        found { print }'
+}
+
+# Answers -h or --help, among the words before a --, with the header comment.
+answer_help() {
+    local word
+    for word in "$@"; do
+        case "$word" in
+            --) return 0 ;;
+            -h | --help) usage; exit 0 ;;
+        esac
+    done
+}
+
+# Refuses a wrong call, before any work: the synopsis on standard error, then
+# one line saying what was wrong and where the help is, and exit status 2.
+refuse() {
+    synopsis >&2
+    printf 'error: %s (see %s --help)\n' "$1" "$0" >&2
+    exit 2
+}
+
+# Sets the variables named before -- to the words after it, one each in turn,
+# and refuses a word more than there are variables.
+#   take_words VARIABLE... -- WORD...
+take_words() {
+    local names=() taken=0 word
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --) shift; break ;;
+            *) names+=("$1"); shift ;;
+        esac
+    done
+    for word in "$@"; do
+        [ "$taken" -lt ${#names[@]} ] || refuse "unexpected argument \"$word\""
+        printf -v "${names[taken]}" '%s' "$word"
+        taken=$((taken + 1))
+    done
+}
+
+# Refuses VALUE, called NAME in the refusal, unless it is a whole number above
+# MINIMUM (0 unless given). A longer number is the larger: none overflows.
+require_whole_number() {
+    local name="$1" value="$2" minimum="${3:-0}"
+    if [[ "$value" =~ ^[1-9][0-9]*$ ]] && { [ ${#value} -gt ${#minimum} ] || [ "$value" -gt "$minimum" ]; }; then
+        return 0
+    fi
+    refuse "$name is a whole number above $minimum, not \"$value\""
+}

@@ -1,0 +1,72 @@
+# The Debian packages the commands install, and the Debian releases the project
+# runs on. Needs messages.sh.
+# shellcheck shell=bash
+# The package lists are for the commands that source this.
+# shellcheck disable=SC2034
+
+# make: CMake's generator, only a recommendation of the cmake package.
+# libmpfr-dev: the exact reference of the unit tests' roots (native builds).
+BUILD_PACKAGES=(cmake make g++ googletest libgtest-dev libmpfr-dev g++-mingw-w64-x86-64
+    binutils-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64-i686 python3)
+# The sanitizer build and the fuzzer: CMake, clang with its libFuzzer and
+# sanitizer runtimes (libclang-rt-dev follows the default clang's version), and
+# GoogleTest and MPFR for the unit tests built with them.
+SANITIZE_PACKAGES=(cmake make clang libclang-rt-dev libgtest-dev libmpfr-dev)
+# Wine, 64-bit and 32-bit, and the fonts its prefix is set up with. The
+# preloaders (only Suggests of wine64 and wine32) make every start of Wine safe:
+# each reserves the addresses Wine must have, the shared user data page at
+# 0x7ffe0000 among them, before the kernel places the loader's libraries and
+# heap. Without wine64-preloader, the heap of a 64-bit start, placed at random
+# in the 1 GB above the loader, now and then covers that page and Wine ends at
+# once ("failed to map the shared user data: c0000018").
+WINE_BASE_PACKAGES=(wine wine64 wine64-preloader wine32:i386 wine32-preloader:i386 fonts-wine
+    fonts-wqy-microhei)
+# A virtual X display and the tools that find windows on it.
+VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
+# Everything the Windows programs' tests need besides the build: Wine, a virtual
+# display, and QEMU's user-mode emulation, which runs 32-bit Wine where the
+# kernel cannot start 32-bit Linux programs.
+WINE_PACKAGES=("${WINE_BASE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" qemu-user-static)
+# kestrova.exe alone, 64-bit, without the tests (the preset program).
+PROGRAM_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+
+# The Debian releases the project runs on and CI proves, by number, with their
+# code names: scripts/test-in-debian makes a clean tree of any of them.
+DEBIAN_RELEASES=([12]=bookworm [13]=trixie)
+supported_releases() {
+    local number separator=
+    for number in "${!DEBIAN_RELEASES[@]}"; do
+        printf '%s%s (%s)' "$separator" "$number" "${DEBIAN_RELEASES[$number]}"
+        separator=', '
+    done
+    echo
+}
+
+# Installs the named Debian packages that are not installed yet: as root, or
+# through sudo. Without either it prints the command to run as root and fails.
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    # 32-bit packages (wine32:i386) need the i386 architecture enabled first.
+    local add_i386=
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        add_i386=1
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            printf 'error: missing packages: %s\nInstall them as root, then run this again:\n    ' "${missing[*]}" >&2
+            [ -n "$add_i386" ] && printf 'dpkg --add-architecture i386 && ' >&2
+            printf 'apt-get update && apt-get install --no-install-recommends %s\n' "${missing[*]}" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+    log "installing ${missing[*]}"
+    [ -z "$add_i386" ] || "${sudo[@]}" dpkg --add-architecture i386
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
