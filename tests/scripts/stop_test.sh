@@ -5,7 +5,8 @@
 # of the run and no run folder, and end with the status that way of stopping
 # gives: TERM to the script alone (143); TERM to the script and then to its
 # process group, as GNU timeout sends it (143); Ctrl-C twice, the second during
-# the cleanup (130). Killed with KILL, the run's processes must end within 10 s
+# the cleanup (130), and so with the output piped through a reader that the
+# same Ctrl-C ends, as a tee. Killed with KILL, the run's processes must end within 10 s
 # all the same, and the next run must remove the folder it left and say so.
 # Root only: as root the script needs no subordinate ids, which a stand-in
 # cannot give; as any other user it says the test was not tried.
@@ -40,12 +41,22 @@ chmod 755 "$stand_ins/mmdebstrap"
 # starts a command, and waits until the stand-in's processes are there. Job
 # control is on meanwhile: without it, a command started in the background
 # ignores Ctrl-C's INT for good.
+# With "piped", its output goes through a reader in its process group, as
+# through a tee, which the same Ctrl-C ends.
 start_run() {
     rm -f "$scratch/started"
     set -m
-    PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-        --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 &
-    run=$!
+    if [ "${1:-}" = piped ]; then
+        PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+            --folder "$scratch/trees" 13 2>&1 | cat >"$scratch/out" &
+        # The script leads the pipeline's process group.
+        run=$(ps -o pgid= -p $!)
+        run=${run// /}
+    else
+        PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+            --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 &
+        run=$!
+    fi
     set +m
     local waited=0
     until [ -e "$scratch/started" ]; do
@@ -72,18 +83,20 @@ processes_end() {
 
 run_folders() { find "$scratch/trees" -mindepth 1 -maxdepth 1 -name 'kestrova-debian-*'; }
 
-# Stops a run by SIGNALS; it must end with status EXPECTED, leaving nothing.
+# Stops a run by SIGNALS; it must end with status EXPECTED ("-": its output
+# piped, the pipeline's status not the script's), leaving nothing.
 check_stopped() {
     local signals="$1" expected="$2" code=0 left
-    start_run || return
+    if [ "$expected" = - ]; then start_run piped || return; else start_run || return; fi
     case "$signals" in
         TERM) kill -TERM "$run" ;;
         TERM-group) kill -TERM "$run"; kill -TERM -- "-$run" 2>/dev/null || true ;;
         INT-INT) kill -INT -- "-$run"; sleep 0.1; kill -INT -- "-$run" 2>/dev/null || true ;;
     esac
     timeout 10 tail --pid="$run" -f /dev/null || problem "the script still ran after 10 s"
-    wait "$run" || code=$?
-    [ "$code" -eq "$expected" ] || problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out")"
+    wait "$!" || code=$?
+    [ "$expected" = - ] || [ "$code" -eq "$expected" ] ||
+        problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out")"
     processes_end || true
     left=$(run_folders)
     [ -z "$left" ] || problem "run folders left: $left"
@@ -115,6 +128,7 @@ done 3<<'TABLE'
 TERM-to-the-script            TERM        143
 TERM-then-to-its-group        TERM-group  143
 Ctrl-C-twice                  INT-INT     130
+Ctrl-C-twice-output-piped     INT-INT     -
 TABLE
 run_case "stopping a run: KILL-then-the-next-run" check_killed
 finish
