@@ -55,9 +55,20 @@ refuse_writable_by_others() {
         [ ! -L "$folder" ] || die "$folder is a symbolic link: remove it"
         [ "$(stat -c %u "$folder")" = "$owner" ] ||
             die "$folder is $(stat -c %U "$folder")'s, the clone $(stat -c %U "$1")'s: root writes in neither"
-        [ -z "$(find "$folder" -maxdepth 0 -perm /022)" ] ||
-            die "$folder can be written by others than its owner ($(stat -c %A "$folder")), so root will not write in it: chmod go-w $folder"
+        ! writable_by_others "$folder" ||
+            die "$folder can be written by others than its owner ($(stat -c %A "$folder"), group $(stat -c %G "$folder")), so root will not write in it: chmod go-w $folder"
     done
+}
+
+# True when someone besides its owner may write in FOLDER: others may, or its
+# group may and is not the owner's own (the group of the owner's name, with no
+# other member, that Debian gives each user).
+writable_by_others() {
+    local group members
+    [ -z "$(find "$1" -maxdepth 0 -perm -o=w)" ] || return 0
+    [ -n "$(find "$1" -maxdepth 0 -perm -g=w)" ] || return 1
+    IFS=: read -r group _ _ members < <(getent group "$(stat -c %g "$1")") || return 0
+    [ "$group" != "$(stat -c %U "$1")" ] || [ -n "$members" ]
 }
 make_build_folder() {
     become_tree_owner

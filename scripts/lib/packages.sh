@@ -4,6 +4,26 @@
 # The package lists are for the commands that source this.
 # shellcheck disable=SC2034
 
+# apt-get update, as root or through the command given (sudo). It takes apt's
+# lists lock without waiting for it, so a failure is tried again every 5 s
+# for up to ten minutes, in case another apt held the lock, before it counts.
+APT_UPDATE_TRIES=120
+apt_update() {
+    local try errors
+    errors=$(mktemp) || die "cannot make a temporary file for apt-get update's errors"
+    for ((try = 1; try <= APT_UPDATE_TRIES; try++)); do
+        if "$@" apt-get update -qq 2>"$errors"; then
+            rm -f "$errors"
+            return 0
+        fi
+        [ "$try" -gt 1 ] || log "apt-get update failed; trying again every 5 s for up to ten minutes: $(head -n 1 "$errors")"
+        sleep 5
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+    die "apt-get update failed $APT_UPDATE_TRIES times in ten minutes"
+}
+
 # make: CMake's generator, only a recommendation of the cmake package.
 # libmpfr-dev: the exact reference of the unit tests' roots (native builds).
 BUILD_PACKAGES=(cmake make g++ googletest libgtest-dev libmpfr-dev g++-mingw-w64-x86-64
@@ -67,6 +87,9 @@ ensure_packages() {
     fi
     log "installing ${missing[*]}"
     [ -z "$add_i386" ] || "${sudo[@]}" dpkg --add-architecture i386
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # Another install under way (another run's, or the system's own updates)
+    # is waited for, up to ten minutes, rather than failed on.
+    apt_update "${sudo[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends "${missing[@]}" >/dev/null
 }
