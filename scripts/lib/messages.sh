@@ -32,15 +32,11 @@ synopsis() {
         found { print }'
 }
 
-# Answers -h or --help, among the words before a --, with the header comment.
+# Answers -h or --help, as the first word, with the header comment. Elsewhere
+# it is a wrong word like any other (the value of an option, say), refused by
+# the command's own reading of its words.
 answer_help() {
-    local word
-    for word in "$@"; do
-        case "$word" in
-            --) return 0 ;;
-            -h | --help) usage; exit 0 ;;
-        esac
-    done
+    case "${1:-}" in -h | --help) usage; exit 0 ;; esac
 }
 
 # Refuses a wrong call, before any work: the synopsis on standard error, then

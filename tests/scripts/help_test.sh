@@ -10,8 +10,10 @@
 # two spaces and the command's path or file name), and its refusal starts with
 # that first usage line and ends with "error: ... (see ./COMMAND --help)";
 # another's usage is the first line of its help. Each call ends within 30 s,
-# without starting the command's work. scripts/wine-loader/wine is left out:
-# it stands in for Wine's own loader, and passes every argument on to Wine.
+# without starting the command's work; so are a few wrong calls that look
+# almost right (an option's value missing, an empty word, a wrong word for
+# scripts/test after a clean tree's release). scripts/wine-loader/wine is left
+# out: it stands in for Wine's own loader, and passes every argument on to Wine.
 #   help_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -19,11 +21,13 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 cd "$source_dir"
 
-# Runs a command with one argument for at most 30 s, keeping its exit status
+# Runs a command with its arguments for at most 30 s, keeping its exit status
 # (124 when the time ran out), standard output and standard error.
 call() {
+    local file="$1"
+    shift
     code=0
-    timeout 30 "./$1" "$2" >"$scratch/out" 2>"$scratch/err" </dev/null || code=$?
+    timeout 30 "./$file" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null || code=$?
 }
 is_shell_script() { head -n 1 "$1" | grep -qE '^#!.*[/ ](ba)?sh$'; }
 
@@ -48,10 +52,12 @@ check_help() {
     fi
 }
 
+# A wrong call (frobnicate unless other words are given) is refused.
 check_refusal() {
     local file="$1" ending='error: '
+    shift
     is_shell_script "$file" && ending="error: .* (see ./$file --help)$"
-    call "$file" frobnicate
+    call "$file" "${@:-frobnicate}"
     if [ "$code" -eq 124 ]; then problem "still running after 30 s: not refused at once"
     elif [ "$code" -ne 2 ]; then problem "exit status $code, not 2"
     fi
@@ -69,4 +75,28 @@ while IFS= read -r -d '' file; do
     run_case "$file --help" check_help "$file"
     run_case "$file frobnicate" check_refusal "$file"
 done < <(find scripts tests .ci -type f -perm -u+x -print0 | sort -z)
+
+# Wrong calls that look almost right, each refused the same way, before any
+# work: a clean tree's run, given a folder of the test's own, makes nothing
+# there.
+check_wrong_call() {
+    check_help "$1"
+    check_refusal "$@"
+    [ -z "$(ls -A "$scratch/trees")" ] || problem "made $(ls -A "$scratch/trees") before it refused"
+}
+mkdir "$scratch/trees"
+# command | its words, quoted as in a shell
+while read -r file words; do
+    eval "set -- $words"
+    usage=
+    run_case "$file $words" check_wrong_call "$file" "$@"
+done <<TABLE
+scripts/test-in-debian  --folder $scratch/trees --mirror --help 13
+scripts/test-in-debian  --folder $scratch/trees --mirror '' 13
+scripts/test-in-debian  --folder $scratch/trees '' 13
+scripts/test-in-debian  --folder $scratch/trees 13 -- nostage
+scripts/test-in-debian  --folder $scratch/trees 13 12
+.ci/run                 '' junk
+scripts/test            native --help
+TABLE
 finish
