@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# kestrova.exe built twice, from copies of the sources at different paths, must
-# be the same bytes and name neither path. The first copy holds only what the
-# program is built from (no tests, no benchmarks) and is built with the tests
-# off, so a build that needs more fails here; the second is the whole tree,
-# built as scripts/release builds it: the Windows preset, tests on,
-# SOURCE_DATE_EPOCH set. And the release's zip writer must give the same bytes
+# kestrova.exe built twice, in different folders, must be the same bytes and
+# name neither folder. The first is the program of this build of the Windows
+# preset: the whole tree, tests on, as scripts/release builds it (which sets
+# SOURCE_DATE_EPOCH besides, in a folder of its own). The second is built here
+# from a copy of only what the program is built from (no tests, no
+# benchmarks), with the tests off, so that a build that needs more fails here,
+# and with SOURCE_DATE_EPOCH set, so that a program that took its bytes from
+# that variable differs. And the release's zip writer must give the same bytes
 # for the same files whatever their times, modes and argument order.
-#   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE PRESET
+#   reproducible_build.sh SOURCE_DIR TOOLCHAIN_FILE PRESET_PROGRAM
 set -eu
-test_arguments=(SOURCE_DIR TOOLCHAIN_FILE PRESET)
+test_arguments=(SOURCE_DIR TOOLCHAIN_FILE PRESET_PROGRAM)
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/../scripts/test_lib.sh"
 source_dir="$1"
 toolchain="$2"
-preset="$3"
-unset SOURCE_DATE_EPOCH
+preset_program="$3"
 
 # What the program is built from, configured as the preset program has it.
 build_program_alone() {
@@ -22,38 +23,27 @@ build_program_alone() {
     for part in CMakeLists.txt cmake core ui res; do
         cp -R "$source_dir/$part" "$1/"
     done
-    cmake -S "$1" -B "$1/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    SOURCE_DATE_EPOCH=1700000000 cmake -S "$1" -B "$1/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$1/build" --target kestrova >/dev/null
+    SOURCE_DATE_EPOCH=1700000000 cmake --build "$1/build" --target kestrova >/dev/null
 }
-# The whole tree but its builds and history, configured as scripts/release does.
-build_as_released() {
-    mkdir -p "$1"
-    tar -C "$source_dir" --anchored --exclude=./build --exclude=./dist --exclude=./.git -cf - . |
-        tar -C "$1" -xf -
-    (
-        cd "$1"
-        SOURCE_DATE_EPOCH=1700000000
-        export SOURCE_DATE_EPOCH
-        cmake --preset "$preset" -B "$1/build" >/dev/null
-        cmake --build "$1/build" --target kestrova >/dev/null
-    )
-}
-first="$scratch/a"
-second="$scratch/a-clone-in-a-longer-folder/kestrova"
-build_program_alone "$first"
-build_as_released "$second"
+
+alone="$scratch/a-copy-in-a-longer-folder/kestrova"
+build_program_alone "$alone"
 
 status=0
-if cmp "$first/build/ui/kestrova.exe" "$second/build/ui/kestrova.exe"; then
-    echo "kestrova.exe: the same bytes from $first and $second"
+if cmp "$preset_program" "$alone/build/ui/kestrova.exe"; then
+    echo "kestrova.exe: the same bytes from $preset_program and $alone/build"
 else
     status=1
 fi
-if strings -a "$first/build/ui/kestrova.exe" "$second/build/ui/kestrova.exe" | grep -F "$scratch"; then
-    echo "kestrova.exe names its build folder" >&2
-    status=1
-fi
+preset_build=$(cd "$(dirname "$preset_program")/.." && pwd)
+for folder in "$preset_build" "$source_dir" "$scratch"; do
+    if strings -a "$preset_program" "$alone/build/ui/kestrova.exe" | grep -F "$folder"; then
+        echo "kestrova.exe names a folder of its build: $folder" >&2
+        status=1
+    fi
+done
 
 # The zip writer: the same entries given in another order, with other times and modes.
 printf 'one\n' > "$scratch/one.txt"
