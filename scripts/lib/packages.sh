@@ -67,6 +67,7 @@ supported_releases() {
 ensure_packages() {
     local missing=() pkg
     for pkg in "$@"; do
+        [[ " ${missing[*]} " != *" $pkg "* ]] || continue
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
