@@ -14,7 +14,7 @@ SCRIPT_ARGUMENTS=("$@")
 BUILD="$ROOT/build"
 # What a run as root keeps of its environment when it goes on as the clone's
 # owner (become_tree_owner): what says how to run.
-ENVIRONMENT_KEPT=(TERM DISPLAY LANG LC_ALL CI KESTROVA_LOCK_WAIT_SECONDS)
+ENVIRONMENT_KEPT=(TERM DISPLAY LANG LC_ALL CI KESTROVA_LOCK_WAIT_SECONDS GTEST_FILTER)
 # How long a run waits for another to free a lock before it gives up.
 LOCK_WAIT_SECONDS="${KESTROVA_LOCK_WAIT_SECONDS:-7200}"
 

@@ -77,7 +77,7 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    // Lines end in "\n" alone, as natively: ctest reads the list of tests.
+    // Lines end in "\n" alone, as natively, in ctest's logs and reports.
     _setmode(_fileno(stdout), _O_BINARY);
     testing::InitGoogleTest(&argc, argv);
     SetUnhandledExceptionFilter(ReportCrash);

@@ -1,6 +1,6 @@
 // The unit tests' entry: GoogleTest's own, with standard output in binary mode on
-// Windows, so that the list of tests ends its lines in "\n" under Wine as it does
-// natively (ctest learns the tests from it).
+// Windows, so that its lines end in "\n" under Wine as they do natively, in
+// ctest's logs and reports.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
