@@ -70,6 +70,8 @@ writable_by_others() {
     IFS=: read -r group _ _ members < <(getent group "$(stat -c %g "$1")") || return 0
     [ "$group" != "$(stat -c %U "$1")" ] || [ -n "$members" ]
 }
+
+# Makes the build folder, as the clone's owner when run as root.
 make_build_folder() {
     become_tree_owner
     [ -d "$BUILD" ] || mkdir -p "$BUILD" || die "cannot make the build folder $BUILD"

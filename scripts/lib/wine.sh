@@ -42,10 +42,10 @@ wait_for_wine_server() {
     return 1
 }
 
-# Runs one step of preparing the Wine prefix or its session with its output kept
-# aside; on failure prints that output and ends the run. Checked here rather than left to
-# set -e, which scripts/test runs without and which does not hold inside a
-# function called from a condition.
+# Runs one step of preparing the Wine prefix or its session with its output
+# kept aside; on failure prints that output and ends the run. Checked here
+# rather than left to set -e, which scripts/test runs without and which does
+# not hold inside a function called from a condition.
 wine_setup_step() {
     local what="$1" output status=0
     shift

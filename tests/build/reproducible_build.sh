@@ -18,15 +18,16 @@ toolchain="$2"
 preset_program="$3"
 
 # What the program is built from, configured as the preset program has it.
-build_program_alone() {
+build_program_alone() (
+    export SOURCE_DATE_EPOCH=1700000000
     mkdir -p "$1"
     for part in CMakeLists.txt cmake core ui res; do
         cp -R "$source_dir/$part" "$1/"
     done
-    SOURCE_DATE_EPOCH=1700000000 cmake -S "$1" -B "$1/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    cmake -S "$1" -B "$1/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF >/dev/null
-    SOURCE_DATE_EPOCH=1700000000 cmake --build "$1/build" --target kestrova >/dev/null
-}
+    cmake --build "$1/build" --target kestrova >/dev/null
+)
 
 alone="$scratch/a-copy-in-a-longer-folder/kestrova"
 build_program_alone "$alone"

@@ -41,5 +41,6 @@ cmake| |cmake xvfb wine32:i386|error: missing packages: xvfb wine32:i386 Install
 cmake|i386|cmake xvfb wine32:i386|error: missing packages: xvfb wine32:i386 Install them as root, then run this again:     apt-get update && apt-get install --no-install-recommends xvfb wine32:i386 status 1 
 | |clang|error: missing packages: clang Install them as root, then run this again:     apt-get update && apt-get install --no-install-recommends clang status 1 
 cmake clang| |cmake clang|returned status 0 
+cmake| |xvfb cmake xvfb|error: missing packages: xvfb Install them as root, then run this again:     apt-get update && apt-get install --no-install-recommends xvfb status 1 
 TABLE
 finish

@@ -6,9 +6,10 @@
 # - every clone gives the same dist/SHA256SUMS line, so the same zip; a clone
 #   whose zip differs is named with its remote, folder and umask and the files
 #   of the zip that differ;
-# - README.txt as packed names the address of HOMEPAGE_URL in CMakeLists.txt
-#   and no other address, the version, the commit and the zip, and keeps no
-#   placeholder (no @NAME@, no <...>);
+# - README.txt as packed names the address given as HOMEPAGE_URL in
+#   CMakeLists.txt (set by the test, as is the version) and no other address,
+#   the version's zip and the commit, and keeps no placeholder (no @NAME@, no
+#   <...>);
 # - dist/SHA256SUMS names the zip by the name it has and matches it;
 # - SHA256SUMS.txt in the zip lists every other file of the zip and matches it;
 # - the build information names the commit;
@@ -26,16 +27,19 @@ tree="$scratch/tree"
 mkdir -p "$tree/docs"
 cp -R "$source_dir/scripts" "$source_dir/CMakeLists.txt" "$source_dir/LICENSE" "$tree/"
 cp "$source_dir/docs/README-windows.txt" "$tree/docs/"
+# The version and address the release must take from the line project(...),
+# put there by the test.
+version=9.8.7
+address=https://kestrova.test/pilots/kestrova
+sed -i -E "s|^(project\(Kestrova) VERSION [0-9.]+ HOMEPAGE_URL \"[^\"]*\"|\1 VERSION $version HOMEPAGE_URL \"$address\"|" \
+    "$tree/CMakeLists.txt"
+grep -qF "VERSION $version HOMEPAGE_URL \"$address\"" "$tree/CMakeLists.txt" ||
+    { echo "no line project(Kestrova VERSION ... HOMEPAGE_URL ...) in CMakeLists.txt to set" >&2; exit 1; }
 printf '/build/\n/dist/\n' > "$tree/.gitignore"
 git -C "$tree" init -q
 git -C "$tree" add -A
 git -C "$tree" -c user.name=Kestrova -c user.email=kestrova@localhost commit -qm "the tree to pack"
 commit=$(git -C "$tree" rev-parse HEAD)
-project=$(grep -m 1 '^project(Kestrova ' "$tree/CMakeLists.txt")
-[[ "$project" =~ \ VERSION\ ([0-9.]+)[\ \)] ]] || { echo "no VERSION in: $project" >&2; exit 1; }
-version=${BASH_REMATCH[1]}
-[[ "$project" =~ \ HOMEPAGE_URL\ \"([^\"]+)\" ]] || { echo "no HOMEPAGE_URL in: $project" >&2; exit 1; }
-address=${BASH_REMATCH[1]}
 zip_name="kestrova-$version-windows.zip"
 printf 'MZ stand-in for the 64-bit program' > "$scratch/x64.exe"
 printf 'MZ stand-in for the 32-bit program' > "$scratch/x86.exe"

@@ -6,8 +6,9 @@
 # gives: TERM to the script alone (143); TERM to the script and then to its
 # process group, as GNU timeout sends it (143); Ctrl-C twice, the second during
 # the cleanup (130), and so with the output piped through a reader that the
-# same Ctrl-C ends, as a tee. Killed with KILL, the run's processes must end within 10 s
-# all the same, and the next run must remove the folder it left and say so.
+# same Ctrl-C ends, as a tee. Killed with KILL, the run's processes must end
+# within 10 s all the same, and the next run must remove the folder it left and
+# say so.
 # Root only: as root the script needs no subordinate ids, which a stand-in
 # cannot give; as any other user it says the test was not tried.
 #   stop_test.sh [--help]
@@ -121,7 +122,8 @@ check_killed() {
         problem "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
 }
 
-# way of stopping | the signals, "-" between them meaning during the cleanup | status
+# way of stopping | the signals ("INT-INT": the second during the cleanup) |
+# the exit status ("-": the output piped, the pipeline's status not the script's)
 while read -r way signals expected <&3; do
     run_case "stopping a run: $way" check_stopped "$signals" "$expected"
 done 3<<'TABLE'
