@@ -122,8 +122,10 @@ check_killed() {
         problem "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
 }
 
-# way of stopping | the signals ("INT-INT": the second during the cleanup) |
-# the exit status ("-": the output piped, the pipeline's status not the script's)
+# way of stopping | the signals (TERM: to the script; TERM-group: to the script,
+# then to its process group; INT-INT: to its process group twice, the second
+# during the cleanup) | the exit status ("-": the output piped, the pipeline's
+# status not the script's)
 while read -r way signals expected <&3; do
     run_case "stopping a run: $way" check_stopped "$signals" "$expected"
 done 3<<'TABLE'
