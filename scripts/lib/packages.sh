@@ -39,14 +39,18 @@ SANITIZE_PACKAGES=(cmake make clang libclang-rt-dev libgtest-dev libmpfr-dev)
 # heap. Without wine64-preloader, the heap of a 64-bit start, placed at random
 # in the 1 GB above the loader, now and then covers that page and Wine ends at
 # once ("failed to map the shared user data: c0000018").
+# procps: pgrep, which finds the Wine server of the prefix.
 WINE_BASE_PACKAGES=(wine wine64 wine64-preloader wine32:i386 wine32-preloader:i386 fonts-wine
-    fonts-wqy-microhei)
+    fonts-wqy-microhei procps)
 # A virtual X display and the tools that find windows on it.
 VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
 # Everything the Windows programs' tests need besides the build: Wine, a virtual
 # display, and QEMU's user-mode emulation, which runs 32-bit Wine where the
 # kernel cannot start 32-bit Linux programs.
 WINE_PACKAGES=("${WINE_BASE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" qemu-user-static)
+# The scripts' own tests: shellcheck over them; setfacl, with which root's
+# check of the tree is shown an ACL that lets another user write.
+SCRIPTS_TEST_PACKAGES=(shellcheck acl)
 # kestrova.exe alone, 64-bit, without the tests (the preset program).
 PROGRAM_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
 
@@ -63,7 +67,8 @@ supported_releases() {
 }
 
 # Installs the named Debian packages that are not installed yet: as root, or
-# through sudo. Without either it prints the command to run as root and fails.
+# through sudo. A user whom sudo does not let in (asked once, here, on a
+# terminal) is told the command to run as root, and the run fails at once.
 ensure_packages() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -76,21 +81,31 @@ ensure_packages() {
     if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
         add_i386=1
     fi
-    local sudo=()
+    # The commands run as root: env as root, sudo otherwise; each takes the
+    # variables given before the command (sudo resets the environment).
+    local as_root=(env)
     if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
+        if ! sudo_lets_in; then
             printf 'error: missing packages: %s\nInstall them as root, then run this again:\n    ' "${missing[*]}" >&2
             [ -n "$add_i386" ] && printf 'dpkg --add-architecture i386 && ' >&2
             printf 'apt-get update && apt-get install --no-install-recommends %s\n' "${missing[*]}" >&2
             exit 1
         fi
-        sudo=(sudo)
+        as_root=(sudo)
     fi
     log "installing ${missing[*]}"
-    [ -z "$add_i386" ] || "${sudo[@]}" dpkg --add-architecture i386
+    [ -z "$add_i386" ] || "${as_root[@]}" dpkg --add-architecture i386
     # Another install under way (another run's, or the system's own updates)
     # is waited for, up to ten minutes, rather than failed on.
-    apt_update "${sudo[@]}"
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
+    apt_update "${as_root[@]}"
+    "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+}
+
+# True when sudo runs commands as root for this user: at once, or after asking
+# the password once where there is a terminal to ask it on.
+sudo_lets_in() {
+    command -v sudo >/dev/null || return 1
+    sudo -n true 2>/dev/null && return 0
+    [ -t 0 ] && [ -t 2 ] && sudo -v
 }

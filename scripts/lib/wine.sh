@@ -28,7 +28,7 @@ WINE_PREFIX_VERSION=5
 # Ends every program in this run's Wine prefix and waits for its server to go;
 # one that outlasts the wait is killed.
 end_wine_session() {
-    [ "${KESTROVA_HELD_BUILD:-}" = "$BUILD" ] || return 0
+    [ "$BUILD_HOLD" = own ] || return 0
     wine_session_running || return 0
     wineserver -k 2>/dev/null || true
     wait_for_wine_server 2>/dev/null || wineserver -k9 2>/dev/null || true

@@ -55,7 +55,7 @@ check_failing_step() {
 check_no_step_failing() {
     local output
     # shellcheck disable=SC2016
-    output=$(run none bash -c 'for part in messages exit build wine; do source "$0/$part.sh"; done; ensure_wine_prefix' \
+    output=$(run none bash -c 'source "$0/init.sh"; ensure_wine_prefix' \
         "$tree/scripts/lib")
     grep -qx 'exit status 0' <<<"$output" || problem "preparing the prefix failed: $output"
     [ -e "$ready" ] || problem "the prefix was not marked ready"
