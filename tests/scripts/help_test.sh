@@ -78,13 +78,18 @@ done < <(find scripts tests .ci -type f -perm -u+x -print0 | sort -z)
 
 # Wrong calls that look almost right, each refused the same way, before any
 # work: a clean tree's run, given a folder of the test's own, makes nothing
-# there.
+# there. Its folders: trees; trees with a line break at the end of its name,
+# which a path must not lose; open, which anyone may write, without the sticky
+# bit; and, as root, others, nobody's.
 check_wrong_call() {
+    local made
     check_help "$1"
     check_refusal "$@"
-    [ -z "$(ls -A "$scratch/trees")" ] || problem "made $(ls -A "$scratch/trees") before it refused"
+    made=$(find "$scratch/trees" "$scratch/open" "$scratch/others" -mindepth 1)
+    [ -z "$made" ] || problem "made $made before it refused"
 }
-mkdir "$scratch/trees"
+mkdir "$scratch/trees" "$scratch/trees"$'\n' "$scratch/others"
+mkdir -m 777 "$scratch/open"
 # command | its words, quoted as in a shell
 while read -r file words; do
     eval "set -- $words"
@@ -96,7 +101,16 @@ scripts/test-in-debian  --folder $scratch/trees --mirror '' 13
 scripts/test-in-debian  --folder $scratch/trees '' 13
 scripts/test-in-debian  --folder $scratch/trees 13 -- nostage
 scripts/test-in-debian  --folder $scratch/trees 13 12
+scripts/test-in-debian  --folder $'$scratch/trees\n' 13
+scripts/test-in-debian  --folder $scratch/open 13
 .ci/run                 '' junk
 scripts/test            native --help
 TABLE
+# Only root can give a folder to another user.
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody "$scratch/others"
+    usage=
+    run_case "scripts/test-in-debian --folder $scratch/others 13" \
+        check_wrong_call scripts/test-in-debian --folder "$scratch/others" 13
+fi
 finish

@@ -8,9 +8,17 @@
 # the cleanup (130), and so with the output piped through a reader that the
 # same Ctrl-C ends, as a tee. Killed with KILL, the run's processes must end
 # within 10 s all the same, and the next run must remove the folder it left and
-# say so.
-# Root only: as root the script needs no subordinate ids, which a stand-in
-# cannot give; as any other user it says the test was not tried.
+# say so, but leave kestrova-debian-notes and a folder of a run's name whose
+# script lives (this test's), both older than any run. While a run lives, the
+# account nobody can neither list its folder nor read the script it runs in the
+# tree, and the id it gives the tree's account must be no account's or group's
+# of the machine and in no range of /etc/subuid or /etc/subgid. The runs are
+# given their folder by a relative path that looks like an option, -trees, in a
+# folder of the test's own under build/ (not /tmp, which may be mounted nosuid,
+# where a run refuses to start).
+# Root only, in a clone of root's: as root the script needs no subordinate ids,
+# which a stand-in cannot give. Otherwise it says the test was not tried and
+# exits with status 77.
 #   stop_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -19,15 +27,30 @@ source "$(dirname "$0")/test_lib.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "stopping a run: not root, so not tried"
-    exit 0
+    exit 77
 fi
+# Root writes in no other user's build folder.
+if [ "$(stat -c %u "$source_dir")" -ne 0 ]; then
+    echo "stopping a run: the clone is not root's, so not tried"
+    exit 77
+fi
+
+# The test's own folder, open to others so that an ordinary account's way to a
+# run's folder is only the run's to close.
+mkdir -p "$source_dir/build"
+own=$(mktemp -d "$source_dir/build/stop-test.XXXXXX")
+trap 'rm -rf "$scratch" "$own"' EXIT
+chmod 755 "$own"
+cd "$own"
+trees="$(pwd -P)/-trees"
 
 # The stand-in: a run of a few processes, one in a process group of its own,
 # each named by the test's mark, that lasts ten minutes; or, with
 # STAND_IN_QUICK set, a run that ends at once, scripts/test passing.
 mark="$scratch/mark"
-stand_ins="$scratch/bin"
-mkdir -p "$stand_ins" "$scratch/trees"
+stand_ins="$own/bin"
+mkdir -p "$stand_ins"
+mkdir -m 755 "$trees"
 cat >"$stand_ins/mmdebstrap" <<EOF
 #!/usr/bin/env bash
 if [ -n "\${STAND_IN_QUICK:-}" ]; then echo 0 >test-status; exit 0; fi
@@ -49,13 +72,13 @@ start_run() {
     set -m
     if [ "${1:-}" = piped ]; then
         PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-            --folder "$scratch/trees" 13 2>&1 | cat >"$scratch/out" &
+            --folder -trees 13 2>&1 | cat >"$scratch/out" &
         # The script leads the pipeline's process group.
         run=$(ps -o pgid= -p $!)
         run=${run// /}
     else
         PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-            --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 &
+            --folder -trees 13 >"$scratch/out" 2>&1 &
         run=$!
     fi
     set +m
@@ -82,7 +105,7 @@ processes_end() {
     done
 }
 
-run_folders() { find "$scratch/trees" -mindepth 1 -maxdepth 1 -name 'kestrova-debian-*'; }
+run_folders() { find "$trees" -mindepth 1 -maxdepth 1 -name 'kestrova-debian-*'; }
 
 # Stops a run by SIGNALS; it must end with status EXPECTED ("-": its output
 # piped, the pipeline's status not the script's), leaving nothing.
@@ -101,7 +124,7 @@ check_stopped() {
     processes_end || true
     left=$(run_folders)
     [ -z "$left" ] || problem "run folders left: $left"
-    rm -rf "$scratch/trees"/*
+    rm -rf "${trees:?}"/*
 }
 
 # Kills a run with KILL: its processes end, and the next run removes its folder.
@@ -113,13 +136,58 @@ check_killed() {
     processes_end || true
     dead=$(run_folders)
     [ -n "$dead" ] || problem "the killed run left no folder, so the next run's removal is not tried"
-    # A folder younger than ten seconds may be a run that is starting.
-    sleep 11
     STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-        --folder "$scratch/trees" 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
+        --folder -trees 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
     [ -z "$(run_folders)" ] || problem "the next run left the killed run's folder: $(run_folders)"
     grep -qF "removing $dead, left by a run that was killed" "$scratch/out" ||
         problem "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
+}
+
+# Leaves alone, in a run, the folders that are no dead run's: one of another
+# name, and one of a run's name whose script lives; both older than any run,
+# and unlocked.
+check_others_kept() {
+    local kept=("$trees/kestrova-debian-notes" "$trees/kestrova-debian-13.$$.AbC123") folder
+    mkdir "${kept[@]}"
+    touch -d '1 hour ago' "${kept[@]}"
+    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+        --folder -trees 13 >"$scratch/out" 2>&1 || problem "the run failed: $(tail -n 3 "$scratch/out")"
+    for folder in "${kept[@]}"; do
+        [ -d "$folder" ] || problem "the run removed $folder: $(grep -F removing "$scratch/out")"
+    done
+    rm -rf "${trees:?}"/*
+}
+
+# Runs a command as the account nobody, an ordinary account of every machine.
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@" >/dev/null 2>&1; }
+
+# While a run lives, nobody can neither list its folder nor read what runs in
+# the tree; and the id the run gives the tree's account is free on the machine.
+check_closed() {
+    local work id
+    start_run || return
+    work=$(run_folders)
+    if ! as_nobody ls "$trees"; then
+        problem "nobody cannot list $trees, so its way into the run's folder is not tried"
+    elif [ ! -f "$work/run-tests" ]; then
+        problem "no run folder with the script run in the tree: \"$work\""
+    else
+        ! as_nobody ls "$work" || problem "nobody can list the run's folder ($(stat -c %A "$work"))"
+        ! as_nobody cat "$work/run-tests" || problem "nobody can read $work/run-tests"
+        id=$(sed -n 's/^adduser .*--uid \([0-9][0-9]*\) --gid \1 .*/\1/p' "$work/run-tests")
+        if [ -z "$id" ]; then
+            problem "the tree's account is given no id of its own, as user and group: $(grep adduser "$work/run-tests")"
+        else
+            ! getent passwd "$id" >/dev/null || problem "the tree's account's id $id is the machine's $(getent passwd "$id" | cut -d: -f1)'s"
+            ! getent group "$id" >/dev/null || problem "the tree's account's group id $id is the machine's group $(getent group "$id" | cut -d: -f1)'s"
+            ! cat /etc/subuid /etc/subgid 2>/dev/null | awk -F: -v id="$id" '$2 + 0 <= id && id < $2 + $3 { found = 1 } END { exit !found }' ||
+                problem "the tree's account's id $id is in a range of subordinate ids"
+        fi
+    fi
+    kill -TERM "$run"
+    wait "$run" 2>/dev/null || true
+    processes_end || true
+    rm -rf "${trees:?}"/*
 }
 
 # way of stopping | the signals (TERM: to the script; TERM-group: to the script,
@@ -135,4 +203,6 @@ Ctrl-C-twice                  INT-INT     130
 Ctrl-C-twice-output-piped     INT-INT     -
 TABLE
 run_case "stopping a run: KILL-then-the-next-run" check_killed
+run_case "a run removes no folder but a dead run's" check_others_kept
+run_case "a live run closed to the machine's accounts" check_closed
 finish
