@@ -1,9 +1,6 @@
-# The build folder, taken by one run at a time. Needs messages.sh, exit.sh and
-# init.sh's ROOT; a run that holds the build folder holds the Wine prefix in it
-# (wine.sh).
+# The build folder, taken by one run at a time, and the Wine prefix in it
+# (wine.sh) with it. Needs messages.sh and init.sh's ROOT.
 # shellcheck shell=bash
-# BUILD_HOLD is read by wine.sh.
-# shellcheck disable=SC2034
 
 # Every build and the Wine prefix live here; the CMake presets name the same folder.
 BUILD="$ROOT/build"
@@ -37,10 +34,10 @@ take_lock() {
 
 # One run at a time in a build folder: builds in one folder and programs in one
 # Wine prefix cannot share them. A script that builds or runs Wine takes the
-# folder (the lock build/lock on fd 9) and a second one waits for it. A script
-# started by the holder (scripts/test starting scripts/fuzz) inherits the
-# holder's open lock on fd 9, which flock grants it at once: it shares the hold,
-# and leaves the Wine session to the holder.
+# folder (the lock build/lock on fd 9) and a second one waits for it. A process
+# started by the holder (ctest started by scripts/test, and the tests it
+# starts) inherits the holder's open lock on fd 9, which flock grants it at
+# once: it shares the hold.
 hold_build_folder() {
     [ -z "$BUILD_HOLD" ] || return 0
     [ -d "$BUILD" ] || mkdir -p "$BUILD" || die "cannot make the build folder $BUILD"
@@ -50,8 +47,4 @@ hold_build_folder() {
     fi
     take_lock 9 "$BUILD/lock" "$BUILD"
     BUILD_HOLD=own
-    at_exit end_wine_session
-    # Every Wine program in the prefix is now this run's, except one started by hand.
-    ! wine_session_running ||
-        die "a Wine session is running in $WINEPREFIX outside these scripts (a program started by hand?): close it first"
 }

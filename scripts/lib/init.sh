@@ -80,5 +80,5 @@ source "$ROOT/scripts/lib/stages.sh"
 source "$ROOT/scripts/lib/build.sh"
 # shellcheck source=scripts/lib/wine.sh
 source "$ROOT/scripts/lib/wine.sh"
-# shellcheck source=scripts/lib/display.sh
-source "$ROOT/scripts/lib/display.sh"
+# shellcheck source=scripts/lib/session.sh
+source "$ROOT/scripts/lib/session.sh"

@@ -15,6 +15,10 @@ else
     log() { printf '==> %s\n' "$*" >&2; }
 fi
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+# The exit status of a test that was not tried here (one that only root can
+# run, say): ctest's SKIP_RETURN_CODE of every such test, counted as skipped.
+# shellcheck disable=SC2034  # for the commands and tests that source this
+NOT_TRIED=77
 
 # Prints the command's header comment: the comment lines under its #! line, up
 # to the first line that is no comment or is a shellcheck directive.

@@ -1,7 +1,6 @@
 # The project's Wine prefix, build/wineprefix: its loaders, its making with the
-# registry settings it is given, and the one Wine session of a run's Windows
-# programs. Needs messages.sh, exit.sh and build.sh (read first: the prefix is
-# in BUILD), and display.sh for the session.
+# registry settings it is given, and its Wine server. Needs messages.sh,
+# exit.sh and build.sh (the prefix is in BUILD).
 # shellcheck shell=bash
 # The loaders are for the commands that source this.
 # shellcheck disable=SC2034
@@ -25,10 +24,9 @@ WINE_STEP_SECONDS=600
 # made again (ensure_wine_prefix).
 WINE_PREFIX_VERSION=5
 
-# Ends every program in this run's Wine prefix and waits for its server to go;
-# one that outlasts the wait is killed.
+# Ends every program in the prefix and waits for its server to go; one that
+# outlasts the wait is killed.
 end_wine_session() {
-    [ "$BUILD_HOLD" = own ] || return 0
     wine_session_running || return 0
     wineserver -k 2>/dev/null || true
     wait_for_wine_server 2>/dev/null || wineserver -k9 2>/dev/null || true
@@ -75,6 +73,8 @@ wine_offscreen() {
 # is made again from nothing.
 ensure_wine_prefix() {
     hold_build_folder
+    # The prefix's programs end with the run that took the build folder.
+    [ "$BUILD_HOLD" != own ] || at_exit end_wine_session
     local ready="$WINEPREFIX/.kestrova-ready"
     # A prefix made before 32-bit Wine was installed cannot run 32-bit programs.
     if [ -f "$ready" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
@@ -176,35 +176,6 @@ shell_dlg_logfont() {
 # Writes a text to a file in UTF-16, little-endian, with its byte order mark.
 write_utf16_file() { { printf '\xff\xfe'; printf '%s\n' "$2" | iconv -f UTF-8 -t UTF-16LE; } >"$1"; }
 
-# One Wine session for the run's Windows programs: a persistent server, and the
-# programs that every session starts first (services.exe, winedevice.exe, ...)
-# started here with output of their own. Otherwise the first Wine program of
-# every ctest test starts them; they inherit the test's output pipe and outlive
-# the test by seconds, and ctest waits for that pipe to close. Both kinds of
-# program, 64-bit and 32-bit, run in this one session. It ends when the run
-# stops its display (stop_display), as scripts/test does after its Windows
-# stages, and otherwise when the run ends (end_wine_session).
-# Needs the run's display first: the session's virtual desktop opens on the
-# display it starts with, and one started without any has no window driver, so
-# that no program of the session could open a window.
-start_wine_session() {
-    [ -n "${DISPLAY:-}" ] || die "the Wine session needs the run's display: start_display first"
-    ensure_wine_prefix
-    wine_session_running && return 0
-    # Started without the build folder's lock (fd 9): a session left behind by a
-    # killed run must not keep the folder taken.
-    wine_setup_step "starting the Wine server" without_lock wineserver -p
-    wine_setup_step "starting the Wine session" without_lock timeout --foreground "$WINE_STEP_SECONDS" "$WINE" wineboot
-    # Wine closes the virtual desktop about a second after the last program on it
-    # ends, and opening it again costs every end-to-end test a second. cmd.exe
-    # keeps it open: it waits for input on a pipe that it holds open itself, for
-    # reading and writing, so the wait lasts until the session ends.
-    local keeper="$BUILD/wine-session-keeper"
-    wine_setup_step "making the desktop keeper's pipe" make_fifo "$keeper"
-    without_lock "$WINE" cmd <>"$keeper" >/dev/null 2>&1 &
-}
-make_fifo() { rm -f "$1" && mkfifo "$1"; }
-without_lock() { "$@" 9>&-; }
 write_file() { printf '%s\n' "$2" >"$1"; }
 
 # The 32-bit system folder. wineboot fills it by running 32-bit Wine; where the

@@ -17,7 +17,7 @@ source "$(dirname "$0")/test_lib.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "root's check of the tree: not root, so not tried"
-    exit 77
+    exit "$NOT_TRIED"
 fi
 
 mark="$scratch/mark"

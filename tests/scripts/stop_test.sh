@@ -27,12 +27,12 @@ source "$(dirname "$0")/test_lib.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "stopping a run: not root, so not tried"
-    exit 77
+    exit "$NOT_TRIED"
 fi
 # Root writes in no other user's build folder.
 if [ "$(stat -c %u "$source_dir")" -ne 0 ]; then
     echo "stopping a run: the clone is not root's, so not tried"
-    exit 77
+    exit "$NOT_TRIED"
 fi
 
 # The test's own folder, open to others so that an ordinary account's way to a

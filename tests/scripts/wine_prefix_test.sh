@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Preparing the Wine prefix (ensure_wine_prefix, scripts/lib/wine.sh) when one
-# of its steps fails: scripts/test windows and scripts/run must end with a
-# non-zero status and that step's own error output, and leave no ready-marker,
-# so that the next run prepares the prefix again. Then a run where no step
-# fails must mark the prefix ready, so the stand-ins fail only where they are
-# told to. Runs on a copy of scripts/ (its own build folder and prefix) with
-# stand-ins early on PATH: wine64 and wineserver, failing at the step named in
-# $FAIL; cmake, which builds nothing and succeeds, so that scripts/test goes on
-# to the prefix as after a build; ctest and shellcheck, which fail at once.
+# of its steps fails: the Windows tests' session (scripts/wine-session start)
+# and scripts/run must end with a non-zero status and that step's own error
+# output, and leave no ready-marker, so that the next run prepares the prefix
+# again. Then a run where no step fails must mark the prefix ready, so the
+# stand-ins fail only where they are told to. Runs on a copy of scripts/ (its
+# own build folder and prefix) with stand-ins early on PATH: wine64 and
+# wineserver, failing at the step named in $FAIL; cmake, which builds nothing
+# and succeeds, so that scripts/run goes on to the prefix as after a build.
 #   wine_prefix_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -19,7 +19,6 @@ mkdir -p "$tree"
 cp -R "$source_dir/scripts" "$tree/"
 ready="$tree/build/wineprefix/.kestrova-ready"
 stub cmake 'exit 0'
-for tool in ctest shellcheck; do stub "$tool" "echo '$tool: not run by this test' >&2; exit 1"; done
 # wineboot makes the folders a prefix has, unless FAIL=wineboot; FAIL=fonts leaves
 # out the fonts folder, so that copying a font into it fails.
 # shellcheck disable=SC2016
@@ -63,7 +62,7 @@ check_no_step_failing() {
 
 # failing step | what its own error output says | the step named in the error
 while IFS='|' read -r fail says step; do
-    for command in "scripts/test windows" scripts/run; do
+    for command in "scripts/wine-session start" scripts/run; do
         # shellcheck disable=SC2086  # the command's words
         run_case "$command with $fail failing" check_failing_step "$fail" "$says" "$step" $command
     done
