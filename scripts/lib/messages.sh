@@ -30,10 +30,11 @@ usage() {
 synopsis() {
     local path
     case "$0" in /*) path="$0" ;; *) path="$PWD/$0" ;; esac
+    # awk reads to the end, so that usage never writes into a closed pipe.
     usage | awk -v path="$path" '
         !found && /^  [^ ]/ && (path == $1 || substr(path, length(path) - length($1)) == "/" $1) { found = 1 }
-        found && /^$/ { exit }
-        found { print }'
+        found && /^$/ { ended = 1 }
+        found && !ended { print }'
 }
 
 # Answers -h or --help, as the first word, with the header comment. Elsewhere

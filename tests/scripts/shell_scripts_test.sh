@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs shellcheck over every shell script of the project: the .sh files, and the
 # files whose first line runs sh or bash, under scripts/, tests/ and .ci/.
-#   shellcheck_test.sh [--help]
+#   shell_scripts_test.sh [--help]
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
