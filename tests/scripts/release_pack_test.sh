@@ -66,8 +66,7 @@ check_clone() {
     dist="$clone/dist"
     unpacked="$scratch/unpacked/$folder"
     mkdir -p "$unpacked"
-    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
-        "$dist/$zip_name" "$unpacked"
+    python3 -m zipfile -e "$dist/$zip_name" "$unpacked"
     files="$unpacked/kestrova-$version"
     readme=$(sed 's/\r$//' "$files/README.txt")
 
