@@ -5,14 +5,35 @@
 
 # Starts a virtual X display of this run's own and exports DISPLAY. The X server
 # picks a free display number itself (-displayfd), so runs started together
-# never meet on one display. Stopped when the script ends, or by stop_display.
+# never meet on one display. Only this run's programs may use it: the server
+# takes only clients that show the cookie in XAUTHORITY, a file of the run's
+# own (AUTH_FILE where given), as anyone may reach its sockets (the abstract
+# one, which no file permission guards, is how the servers of runs started
+# together see each other's display numbers taken). Stopped when the script
+# ends, or by stop_display.
+#   start_display [AUTH_FILE]
 start_display() {
-    local number_file deadline=$((SECONDS + 10))
+    local number_file cookie deadline=$((SECONDS + 10))
+    SAVED_DISPLAY="${DISPLAY-}"
+    SAVED_XAUTHORITY="${XAUTHORITY-}"
+    DISPLAY_AUTH_MADE=
+    if [ -n "${1:-}" ]; then
+        XAUTHORITY="$1"
+        (umask 077 && : >"$XAUTHORITY") || die "cannot make the display's cookie file $XAUTHORITY"
+    else
+        XAUTHORITY=$(mktemp) && DISPLAY_AUTH_MADE=1
+    fi
+    export XAUTHORITY
+    cookie=$(mcookie)
+    # The server reads the cookie from the file whatever display number it
+    # is written under; clients look for their display's.
+    xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie" ||
+        die "cannot write the display's cookie in $XAUTHORITY"
     number_file=$(mktemp)
     # fd 9 closed: a display that outlived this run must not keep the build folder taken.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 9>&- >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp \
+        3>"$number_file" 9>&- >/dev/null 2>&1 &
     XVFB_PID=$!
-    SAVED_DISPLAY="${DISPLAY-}"
     at_exit stop_display
     until grep -qx '[0-9][0-9]*' "$number_file"; do
         kill -0 "$XVFB_PID" 2>/dev/null || { rm -f "$number_file"; die "Xvfb exited before it opened a display"; }
@@ -22,6 +43,8 @@ start_display() {
     DISPLAY=":$(cat "$number_file")"
     export DISPLAY
     rm -f "$number_file"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" ||
+        die "cannot write the display's cookie in $XAUTHORITY"
 }
 
 # Ends the Wine programs that use the display (Wine's desktop window among
@@ -31,7 +54,13 @@ stop_display() {
     end_wine_session
     if kill "$XVFB_PID" 2>/dev/null; then wait "$XVFB_PID" 2>/dev/null || true; fi
     XVFB_PID=
-    if [ -n "$SAVED_DISPLAY" ]; then export DISPLAY="$SAVED_DISPLAY"; else unset DISPLAY; fi
+    [ -z "$DISPLAY_AUTH_MADE" ] || rm -f "$XAUTHORITY"
+    restore_variable DISPLAY "$SAVED_DISPLAY"
+    restore_variable XAUTHORITY "$SAVED_XAUTHORITY"
+}
+# Sets the variable NAME back to VALUE, or unsets it where VALUE is empty.
+restore_variable() {
+    if [ -n "$2" ]; then export "$1=$2"; else unset "$1"; fi
 }
 
 # One Wine session for the run's Windows programs: a persistent server, and the
