@@ -48,9 +48,10 @@ VIRTUAL_DISPLAY_PACKAGES=(xvfb xauth x11-utils)
 # display, and QEMU's user-mode emulation, which runs 32-bit Wine where the
 # kernel cannot start 32-bit Linux programs.
 WINE_PACKAGES=("${WINE_BASE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" qemu-user-static)
-# The scripts' own tests: shellcheck over them; setfacl, with which root's
-# check of the tree is shown an ACL that lets another user write.
-SCRIPTS_TEST_PACKAGES=(shellcheck acl)
+# The scripts' own tests: shellcheck over the shell scripts, pyflakes over the
+# Python ones; setfacl, with which root's check of the tree is shown an ACL
+# that lets another user write.
+SCRIPTS_TEST_PACKAGES=(shellcheck python3-pyflakes acl)
 # kestrova.exe alone, 64-bit, without the tests (the preset program).
 PROGRAM_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
 
