@@ -22,14 +22,15 @@ usage() {
     sed -n '2,/^[^#]/{/^#/!q;/^# shellcheck /q;s/^# \{0,1\}//p}' "$0"
 }
 
-# Prints the command's synopsis.
+# Prints the command's synopsis. awk reads to the end, so that usage never
+# writes into a closed pipe.
 synopsis() {
     local path
     case "$0" in /*) path="$0" ;; *) path="$PWD/$0" ;; esac
     usage | awk -v path="$path" '
         !found && /^  [^ ]/ && (path == $1 || substr(path, length(path) - length($1)) == "/" $1) { found = 1 }
-        found && /^$/ { exit }
-        found { print }'
+        found && /^$/ { ended = 1 }
+        found && !ended { print }'
 }
 
 # Answers -h or --help, as the first word, with the header comment. Elsewhere
