@@ -26,7 +26,8 @@ usage() {
     sed -n '2,/^[^#]/{/^#/!q;/^# shellcheck /q;s/^# \{0,1\}//p}' "$0"
 }
 
-# Prints the command's synopsis.
+# Prints the command's synopsis. awk reads to the end, so that usage never
+# writes into a closed pipe.
 synopsis() {
     local path
     case "$0" in /*) path="$0" ;; *) path="$PWD/$0" ;; esac

@@ -101,6 +101,9 @@ scripts/test-in-debian  --folder $scratch/trees --mirror '' 13
 scripts/test-in-debian  --folder $scratch/trees '' 13
 scripts/test-in-debian  --folder $scratch/trees 13 -- nostage
 scripts/test-in-debian  --folder $scratch/trees 13 12
+scripts/test-in-debian  --folder $scratch/trees --limit 0 13
+scripts/test-in-debian  --folder $scratch/trees --limit 90m 13
+scripts/test-in-debian  --folder $scratch/trees 13 --limit
 scripts/test-in-debian  --folder $'$scratch/trees\n' 13
 scripts/test-in-debian  --folder $scratch/open 13
 .ci/run                 '' junk

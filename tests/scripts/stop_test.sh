@@ -6,16 +6,18 @@
 # gives: TERM to the script alone (143); TERM to the script and then to its
 # process group, as GNU timeout sends it (143); Ctrl-C twice, the second during
 # the cleanup (130), and so with the output piped through a reader that the
-# same Ctrl-C ends, as a tee. Killed with KILL, the run's processes must end
-# within 10 s all the same, and the next run must remove the folder it left and
-# say so, but leave kestrova-debian-notes and a folder of a run's name whose
-# script lives (this test's), both older than any run. While a run lives, the
-# account nobody can neither list its folder nor read the script it runs in the
-# tree, and the id it gives the tree's account must be no account's or group's
-# of the machine and in no range of /etc/subuid or /etc/subgid. The runs are
-# given their folder by a relative path that looks like an option, -trees, in a
-# folder of the test's own under build/ (not /tmp, which may be mounted nosuid,
-# where a run refuses to start).
+# same Ctrl-C ends, as a tee. Given a limit of a few seconds (--limit), the run
+# must end within 10 s of it in the same way, saying that it took longer than
+# that and was stopped, with status 124. Killed with KILL, the run's processes
+# must end within 10 s all the same, and the next run must remove the folder it
+# left and say so, but leave kestrova-debian-notes and a folder of a run's name
+# whose script lives (this test's), both older than any run. While a run lives,
+# the account nobody can neither list its folder nor read the settings it gives
+# the tree, and the id it gives the tree's account must be no account's or
+# group's of the machine and in no range of /etc/subuid or /etc/subgid. The runs
+# are given their folder by a relative path that looks like an option, -trees,
+# in a folder of the test's own under build/ (not /tmp, which may be mounted
+# nosuid, where a run refuses to start).
 # Root only, in a clone of root's: as root the script needs no subordinate ids,
 # which a stand-in cannot give. Otherwise it says the test was not tried and
 # exits with status 77.
@@ -66,19 +68,23 @@ chmod 755 "$stand_ins/mmdebstrap"
 # control is on meanwhile: without it, a command started in the background
 # ignores Ctrl-C's INT for good.
 # With "piped", its output goes through a reader in its process group, as
-# through a tee, which the same Ctrl-C ends.
+# through a tee, which the same Ctrl-C ends; other words are options of the
+# script's.
+#   start_run [piped] [OPTION...]
 start_run() {
+    local piped=''
+    [ "${1:-}" != piped ] || { piped=1; shift; }
     rm -f "$scratch/started"
     set -m
-    if [ "${1:-}" = piped ]; then
+    if [ -n "$piped" ]; then
         PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-            --folder -trees 13 2>&1 | cat >"$scratch/out" &
+            --folder -trees "$@" 13 2>&1 | cat >"$scratch/out" &
         # The script leads the pipeline's process group.
         run=$(ps -o pgid= -p $!)
         run=${run// /}
     else
         PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-            --folder -trees 13 >"$scratch/out" 2>&1 &
+            --folder -trees "$@" 13 >"$scratch/out" 2>&1 &
         run=$!
     fi
     set +m
@@ -110,15 +116,36 @@ run_folders() { find "$trees" -mindepth 1 -maxdepth 1 -name 'kestrova-debian-*';
 # Stops a run by SIGNALS; it must end with status EXPECTED ("-": its output
 # piped, the pipeline's status not the script's), leaving nothing.
 check_stopped() {
-    local signals="$1" expected="$2" code=0 left
+    local signals="$1" expected="$2"
     if [ "$expected" = - ]; then start_run piped || return; else start_run || return; fi
     case "$signals" in
         TERM) kill -TERM "$run" ;;
         TERM-group) kill -TERM "$run"; kill -TERM -- "-$run" 2>/dev/null || true ;;
         INT-INT) kill -INT -- "-$run"; sleep 0.1; kill -INT -- "-$run" 2>/dev/null || true ;;
     esac
-    timeout 10 tail --pid="$run" -f /dev/null || problem "the script still ran after 10 s"
-    wait "$!" || code=$?
+    check_ended 10 "$expected"
+}
+
+# A run given a limit of a few seconds is stopped at it as by a signal, and
+# says so.
+check_limit() {
+    local limit=4
+    start_run --limit "$limit" || return
+    check_ended $((limit + 10)) 124
+    grep -qF "took longer than $limit seconds and was stopped" "$scratch/out" ||
+        problem "the script did not say that the run took longer than its limit: $(tail -n 3 "$scratch/out")"
+}
+
+# Waits up to SECONDS for the script to end, then kills it; it must end with
+# status EXPECTED ("-": its output piped, the pipeline's status not the
+# script's), leaving no process and no run folder, within 10 s.
+check_ended() {
+    local seconds="$1" expected="$2" code=0 left
+    if ! timeout "$seconds" tail --pid="$run" -f /dev/null; then
+        problem "the script still ran after $seconds s"
+        kill -KILL -- "-$run" 2>/dev/null || true
+    fi
+    wait "$!" 2>/dev/null || code=$?
     [ "$expected" = - ] || [ "$code" -eq "$expected" ] ||
         problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out")"
     processes_end || true
@@ -169,14 +196,15 @@ check_closed() {
     work=$(run_folders)
     if ! as_nobody ls "$trees"; then
         problem "nobody cannot list $trees, so its way into the run's folder is not tried"
-    elif [ ! -f "$work/run-tests" ]; then
-        problem "no run folder with the script run in the tree: \"$work\""
+    elif [ ! -f "$work/run-settings" ]; then
+        problem "no run folder with the settings given the tree: \"$work\""
     else
         ! as_nobody ls "$work" || problem "nobody can list the run's folder ($(stat -c %A "$work"))"
-        ! as_nobody cat "$work/run-tests" || problem "nobody can read $work/run-tests"
-        id=$(sed -n 's/^adduser .*--uid \([0-9][0-9]*\) --gid \1 .*/\1/p' "$work/run-tests")
-        if [ -z "$id" ]; then
-            problem "the tree's account is given no id of its own, as user and group: $(grep adduser "$work/run-tests")"
+        ! as_nobody cat "$work/run-settings" || problem "nobody can read $work/run-settings"
+        # The second of the settings, as scripts/tree/run-tests.sh reads them.
+        id=$(tr '\0' '\n' <"$work/run-settings" | sed -n 2p)
+        if ! [[ "$id" =~ ^[0-9]+$ ]]; then
+            problem "the tree's account is given no id of its own: \"$id\""
         else
             ! getent passwd "$id" >/dev/null || problem "the tree's account's id $id is the machine's $(getent passwd "$id" | cut -d: -f1)'s"
             ! getent group "$id" >/dev/null || problem "the tree's account's group id $id is the machine's group $(getent group "$id" | cut -d: -f1)'s"
@@ -202,6 +230,7 @@ TERM-then-to-its-group        TERM-group  143
 Ctrl-C-twice                  INT-INT     130
 Ctrl-C-twice-output-piped     INT-INT     -
 TABLE
+run_case "stopping a run: its-limit" check_limit
 run_case "stopping a run: KILL-then-the-next-run" check_killed
 run_case "a run removes no folder but a dead run's" check_others_kept
 run_case "a live run closed to the machine's accounts" check_closed
