@@ -7,18 +7,17 @@
 # picks a free display number itself (-displayfd), so runs started together
 # never meet on one display. Only this run's programs may use it: the server
 # takes only clients that show the cookie in XAUTHORITY, a file of the run's
-# own (AUTH_FILE where given), as anyone may reach its sockets (the abstract
+# own (DISPLAY_COOKIE_FILE where that is set), as anyone may reach its sockets (the abstract
 # one, which no file permission guards, is how the servers of runs started
 # together see each other's display numbers taken). Stopped when the script
 # ends, or by stop_display.
-#   start_display [AUTH_FILE]
 start_display() {
     local number_file cookie deadline=$((SECONDS + 10))
     SAVED_DISPLAY="${DISPLAY-}"
     SAVED_XAUTHORITY="${XAUTHORITY-}"
     DISPLAY_AUTH_MADE=
-    if [ -n "${1:-}" ]; then
-        XAUTHORITY="$1"
+    if [ -n "${DISPLAY_COOKIE_FILE:-}" ]; then
+        XAUTHORITY="$DISPLAY_COOKIE_FILE"
         (umask 077 && : >"$XAUTHORITY") || die "cannot make the display's cookie file $XAUTHORITY"
     else
         XAUTHORITY=$(mktemp) && DISPLAY_AUTH_MADE=1

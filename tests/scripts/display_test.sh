@@ -23,7 +23,7 @@ check_display() {
     local auth="$scratch/xauthority"
     # shellcheck source=scripts/lib/init.sh
     source "$source_dir/scripts/lib/init.sh"
-    start_display "$auth"
+    DISPLAY_COOKIE_FILE="$auth" start_display
     opens DISPLAY="$DISPLAY" XAUTHORITY="$auth" || problem "a program given the cookie cannot open $DISPLAY"
     ! opens DISPLAY="$DISPLAY" XAUTHORITY=/dev/null || problem "root opened $DISPLAY without the cookie"
     ! opens setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XAUTHORITY DISPLAY="$DISPLAY" ||
