@@ -11,10 +11,7 @@ set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "the display's guard: not root, so not tried"
-    exit "$NOT_TRIED"
-fi
+only_as_root "the display's guard"
 
 # Opens the display as xdpyinfo does, with the environment given; true when it could.
 opens() { env "$@" xdpyinfo >/dev/null 2>&1; }

@@ -15,10 +15,7 @@ set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "root's check of the tree: not root, so not tried"
-    exit "$NOT_TRIED"
-fi
+only_as_root "root's check of the tree"
 
 mark="$scratch/mark"
 chmod 755 "$scratch"

@@ -27,10 +27,7 @@ set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "stopping a run: not root, so not tried"
-    exit "$NOT_TRIED"
-fi
+only_as_root "stopping a run"
 # Root writes in no other user's build folder.
 if [ "$(stat -c %u "$source_dir")" -ne 0 ]; then
     echo "stopping a run: the clone is not root's, so not tried"

@@ -12,6 +12,8 @@
 #                            output as "ok NAME" or "not ok NAME: WHY; WHY..."
 #   case_ok                  true while the case running has no problem
 #   finish                   ends the test: exit status 1 if a case was not ok
+#   only_as_root WHAT        ends a test that only root can run, run by anyone
+#                            else, as not tried (NOT_TRIED, counted as skipped)
 # shellcheck shell=bash
 # What is set here is for the tests that source this.
 # shellcheck disable=SC2034
@@ -49,6 +51,11 @@ run_case() {
 problem() { case_problems+=("$*"); }
 case_ok() { [ ${#case_problems[@]} -eq 0 ]; }
 finish() { exit "$test_status"; }
+only_as_root() {
+    [ "$(id -u)" -ne 0 ] || return 0
+    echo "$1: not root, so not tried"
+    exit "$NOT_TRIED"
+}
 
 answer_help "$@"
 take_test_arguments "$@"
