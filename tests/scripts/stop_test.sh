@@ -16,8 +16,9 @@
 # the tree, and the id it gives the tree's account must be no account's or
 # group's of the machine and in no range of /etc/subuid or /etc/subgid. The runs
 # are given their folder by a relative path that looks like an option, -trees,
-# in a folder of the test's own under build/ (not /tmp, which may be mounted
-# nosuid, where a run refuses to start).
+# in a folder of the test's own under /var/tmp, where a run makes its folder by
+# default: not /tmp, which may be mounted nosuid, where a run refuses to
+# start, nor build/, which the clone's folder may close to other accounts.
 # Root only, in a clone of root's: as root the script needs no subordinate ids,
 # which a stand-in cannot give. Otherwise it says the test was not tried and
 # exits with status 77.
@@ -36,8 +37,7 @@ fi
 
 # The test's own folder, open to others so that an ordinary account's way to a
 # run's folder is only the run's to close.
-mkdir -p "$source_dir/build"
-own=$(mktemp -d "$source_dir/build/stop-test.XXXXXX")
+own=$(mktemp -d /var/tmp/kestrova-stop-test.XXXXXX)
 trap 'rm -rf "$scratch" "$own"' EXIT
 chmod 755 "$own"
 cd "$own"
