@@ -14,24 +14,27 @@
 # whose files root does not choose. Checked here, before any other file of the
 # tree is read; the messages are written out, as messages.sh is not read yet.
 refuse_root_in_others_tree() {
-    local tree="$1" owner folder entry
+    local tree="$1" owner folder folders=() entry
     owner=$(stat -c %U -- "$tree")
     if [ "$owner" != root ]; then
         printf 'error: %s is %s'\''s: root runs nothing in a tree that another user could change; run this as %s, who installs what it needs through sudo\n' \
             "$tree" "$owner" "$owner" >&2
         exit 1
     fi
+    # The folders that hold it, listed at once: each program started here
+    # costs every command its time.
     folder="$tree"
-    while [ "$folder" != / ]; do
-        folder=$(dirname -- "$folder")
-        # shellcheck disable=SC2012  # ls alone shows an ACL, by its "+"
-        entry=$(ls -ld -- "$folder" | others_may_write sticky-allowed)
-        if [ -n "$entry" ]; then
-            printf 'error: %s holds %s, and someone besides root may write in it: %s\nroot runs nothing in a tree that another user could move: clone it elsewhere\n' \
-                "$folder" "$tree" "$entry" >&2
-            exit 1
-        fi
+    while [ -n "$folder" ]; do
+        folder="${folder%/*}"
+        folders+=("${folder:-/}")
     done
+    # shellcheck disable=SC2012  # ls alone shows an ACL, by its "+"
+    entry=$(ls -ld -- "${folders[@]}" | others_may_write sticky-allowed)
+    if [ -n "$entry" ]; then
+        printf 'error: a folder that holds %s may be written by someone besides root: %s\nroot runs nothing in a tree that another user could move: clone it elsewhere\n' \
+            "$tree" "$entry" >&2
+        exit 1
+    fi
     entry=$(git_folder_elsewhere "$tree")
     if [ -n "$entry" ]; then
         printf 'error: %s: git would read a repository outside %s, which root'\''s check does not cover\nroot runs nothing that another user could change: clone it afresh, without --shared or --reference, and not as a worktree or submodule\n' \
@@ -68,7 +71,8 @@ refuse_root_in_others_tree() {
 # kind does not.
 others_may_write() {
     local members
-    members=$(getent group root | cut -d: -f4)$(getent passwd | awk -F: '$4 == 0 && $3 != 0 { printf " %s", $1 }')
+    members=$(getent group root)
+    members="${members##*:}$(getent passwd | awk -F: '$4 == 0 && $3 != 0 { printf " %s", $1 }')"
     awk -v sticky="$([ "${1:-}" != sticky-allowed ] || echo 1)" -v any_acl="$([ "${1:-}" != within-tree ] || echo 1)" \
         -v members="$members" '
         $1 !~ /^[-bcdlps][-r][-w][-xsS][-r][-w][-xsS][-r][-w][-xtT]/ {
