@@ -9,8 +9,10 @@
 # takes only clients that show the cookie in XAUTHORITY, a file of the run's
 # own (DISPLAY_COOKIE_FILE where that is set), as anyone may reach its sockets (the abstract
 # one, which no file permission guards, is how the servers of runs started
-# together see each other's display numbers taken). Stopped when the script
-# ends, or by stop_display.
+# together see each other's display numbers taken). The cookie itself stays in
+# this shell and that file: never on a command line, which any account may read
+# in /proc while the command runs. Stopped when the script ends, or by
+# stop_display.
 start_display() {
     local number_file cookie deadline=$((SECONDS + 10))
     SAVED_DISPLAY="${DISPLAY-}"
@@ -26,8 +28,7 @@ start_display() {
     cookie=$(mcookie)
     # The server reads the cookie from the file whatever display number it
     # is written under; clients look for their display's.
-    xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie" ||
-        die "cannot write the display's cookie in $XAUTHORITY"
+    add_display_cookie :0 "$cookie"
     number_file=$(mktemp)
     # fd 9 closed: a display that outlived this run must not keep the build folder taken.
     Xvfb -displayfd 3 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp \
@@ -42,7 +43,14 @@ start_display() {
     DISPLAY=":$(cat "$number_file")"
     export DISPLAY
     rm -f "$number_file"
-    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" ||
+    add_display_cookie "$DISPLAY" "$cookie"
+}
+# Writes COOKIE for DISPLAY in XAUTHORITY. xauth reads the command on its
+# standard input, from printf, a builtin: no new program holds the cookie in
+# its arguments.
+#   add_display_cookie DISPLAY COOKIE
+add_display_cookie() {
+    printf 'add %s MIT-MAGIC-COOKIE-1 %s\n' "$1" "$2" | xauth -q -f "$XAUTHORITY" source - ||
         die "cannot write the display's cookie in $XAUTHORITY"
 }
 
