@@ -21,6 +21,8 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 # ROOT, for the build folder and the Wine prefix as the scripts name them.
 ROOT=$source_dir
+# shellcheck source=scripts/lib/exit.sh
+source "$source_dir/scripts/lib/exit.sh"
 # shellcheck source=scripts/lib/build.sh
 source "$source_dir/scripts/lib/build.sh"
 # shellcheck source=scripts/lib/wine.sh
@@ -39,26 +41,34 @@ if ! [ /proc/$$/fd/9 -ef "$BUILD/lock" ] && ! flock -n "$BUILD/lock" true; then
     exit "$NOT_TRIED"
 fi
 
+# Every process of a run has this in its environment, which no process of the
+# test's has: the run's processes are those whose environment holds it.
+mark="KESTROVA_STAGE_STOP_RUN=$scratch"
+run_processes() { { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3; }
+
 # The windows stage's reports, kept aside and put back however the test ends.
 reports=("$BUILD/windows.junit.xml" "$BUILD/windows/gtest-reports")
 mkdir "$scratch/reports"
 for report in "${reports[@]}"; do
     [ ! -e "$report" ] || mv "$report" "$scratch/reports/"
 done
-put_back_reports() {
+# The test stopped itself (its run of scripts/test stopped), a run under way
+# is stopped as a user would stop it, and what it leaves is killed; then the
+# reports are put back.
+run=
+clean_up() {
     local report
+    if [ -n "$run" ] && kill -TERM "$run" 2>/dev/null; then
+        timeout 20 tail --pid="$run" -f /dev/null || true
+    fi
+    run_processes | xargs -r kill -KILL 2>/dev/null || true
     for report in "${reports[@]}"; do
         rm -rf "$report"
         [ ! -e "$scratch/reports/${report##*/}" ] || mv "$scratch/reports/${report##*/}" "$report"
     done
     rm -rf "$scratch"
 }
-trap put_back_reports EXIT
-
-# Every process of a run has this in its environment, which no process of the
-# test's has: the run's processes are those whose environment holds it.
-mark="KESTROVA_STAGE_STOP_RUN=$scratch"
-run_processes() { { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3; }
+at_exit clean_up
 
 # This test and its ancestors, which may share the hold of build/.
 own=" $$ "
@@ -109,6 +119,7 @@ check_ended() {
     timeout 15 tail --pid="$run" -f /dev/null || problem "scripts/test still ran after 15 s"
     kill -KILL "$run" 2>/dev/null || true
     wait "$run" || code=$?
+    run=
     [ "$code" -eq "$expected" ] ||
         problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out" | tr '\n' ' ')"
     while true; do
