@@ -11,7 +11,8 @@
 # test's own ancestors (a run of scripts/test this test runs in, which shares
 # build/ with the run through fd 9) may hold build/lock. The windows stage's
 # reports, which may be those of the run this test runs in, are put back as
-# they were. It never builds from scratch: where build/windows is not built, or
+# they were, and a run under way when this test is stopped is stopped too. It
+# never builds from scratch: where build/windows is not built, or
 # build/ is another run's, it says the test was not tried and exits with
 # status 77.
 #   stage_stop_test.sh [--help]
