@@ -54,6 +54,15 @@ WINE_PACKAGES=("${WINE_BASE_PACKAGES[@]}" "${VIRTUAL_DISPLAY_PACKAGES[@]}" qemu-
 SCRIPTS_TEST_PACKAGES=(shellcheck python3-pyflakes acl)
 # kestrova.exe alone, 64-bit, without the tests (the preset program).
 PROGRAM_PACKAGES=(cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
+# Everything scripts/test needs, for all its stages.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${SANITIZE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" "${SCRIPTS_TEST_PACKAGES[@]}")
+# What scripts/test-in-debian needs on this machine (the tree installs its own):
+# mmdebstrap; uidmap, newuidmap and newgidmap, which map the subordinate ids
+# (only a recommendation of mmdebstrap); git, which clones the tree; procps,
+# pkill, which ends the run's session; and, when not run as root, acl:
+# setfacl, which lets the tree's root through the run's folder.
+TEST_IN_DEBIAN_PACKAGES=(mmdebstrap uidmap git procps)
+[ "$(id -u)" -eq 0 ] || TEST_IN_DEBIAN_PACKAGES+=(acl)
 
 # The Debian releases the project runs on and CI proves, by number, with their
 # code names: scripts/test-in-debian makes a clean tree of any of them.

@@ -3,6 +3,11 @@
 # Needs messages.sh, exit.sh, build.sh and wine.sh.
 # shellcheck shell=bash
 
+# The Wine session of a ctest run of a Windows preset (scripts/wine-session)
+# keeps here, while it lasts, its display's name and cookie and the process
+# ids of its X server and of its watcher.
+FIXTURE_SESSION="$BUILD/wine-session"
+
 # Starts a virtual X display of this run's own and exports DISPLAY. The X server
 # picks a free display number itself (-displayfd), so runs started together
 # never meet on one display. Only this run's programs may use it: the server
@@ -99,3 +104,14 @@ start_wine_session() {
 make_fifo() { rm -f "$1" && mkfifo "$1"; }
 without_lock() { "$@" 9>&-; }
 
+
+# Waits up to SECONDS for the watcher of the ctest run's Wine session to stop
+# it, as it does once ctest has ended, then stops what is left itself: a
+# session whose watcher was not started yet, or outlasted the wait.
+wait_for_fixture_session() {
+    [ -d "$FIXTURE_SESSION" ] || return 0
+    local watcher
+    watcher=$(cat "$FIXTURE_SESSION/watcher" 2>/dev/null) || watcher=
+    [ -z "$watcher" ] || timeout "$1" tail --pid="$watcher" -f /dev/null 2>/dev/null || true
+    [ ! -d "$FIXTURE_SESSION" ] || "$ROOT/scripts/wine-session" stop
+}

@@ -9,7 +9,12 @@
 # group, 130), it must end with that status once every part's cleanup has run,
 # the cleanup's last line shown behind the part's name, and leave within 10 s
 # no process of the run and no folder. A part that ended before the stop is
-# not signalled: pids are reused.
+# not signalled: pids are reused. What the parts need on this machine, with a
+# package missing, is installed before they start: as a user whose sudo wants
+# a password, run at a terminal, sudo asks for it once, before the first
+# part's heading, and the parts, their output piped, ask nothing; as root, or
+# with nothing missing, sudo is not asked. The package tools and sudo are
+# replaced by stand-ins.
 #   ci_run_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -21,9 +26,10 @@ source "$(dirname "$0")/test_lib.sh"
 # scripts/test-in-debian: pass, with its totals; lose-output: remove its
 # output file (.ci/run's folder 0 in TMPDIR) and exit 1; no-totals: exit 0
 # without totals; wait: last ten minutes unless stopped, and stopped by TERM
-# or INT, clean up for 1 s, say so and exit 143 or 130. Each says in $MARKS
-# when it waits, and when it passes, the pid of the runner .ci/run started it
-# under.
+# or INT, clean up for 1 s, say so and exit 143 or 130; install: install
+# what the script it stands in for needs, as it does, then pass. Each says in
+# $MARKS when it waits, and when it passes, the pid of the runner .ci/run
+# started it under.
 tree="$scratch/tree"
 marks="$scratch/marks"
 mkdir -p "$tree/scripts" "$scratch/tmp"
@@ -40,6 +46,15 @@ case "$mode" in
         exit 1
         ;;
     no-totals) echo "built" ;;
+    install)
+        source "${0%/*}/lib/messages.sh"
+        source "${0%/*}/lib/packages.sh"
+        case "${0##*/}" in
+            test) ensure_packages "${TEST_PACKAGES[@]}" ;;
+            *) ensure_packages "${TEST_IN_DEBIAN_PACKAGES[@]}" ;;
+        esac
+        echo "total: 2 passed, 0 failed, 1 skipped"
+        ;;
     wait)
         stop() { trap '' INT TERM; sleep 1; echo "cleaned up"; exit "$1"; }
         trap 'stop 143' TERM
@@ -55,6 +70,30 @@ cp "$tree/scripts/test" "$tree/scripts/test-in-debian"
 # Every pkill .ci/run runs, its arguments kept.
 real_pkill=$(command -v pkill)
 stub pkill "echo \"\$*\" >>\"$scratch/pkill\"; exec $real_pkill \"\$@\""
+
+# The package tools: installed is every package but those named in the file
+# $MISSING (none when unset), from which apt-get install removes what it
+# installs. id -u says $STAND_IN_UID where that is set. sudo wants a password:
+# without one (-n) it refuses, -v asks for it on a terminal alone, saying so,
+# and otherwise it runs the command as env does. Each sudo is kept in
+# $scratch/sudo.
+# The stubs' variables expand when they run.
+# shellcheck disable=SC2016
+stub dpkg-query '! grep -qsxF "$3" "${MISSING:-/dev/null}" || exit 1; printf "install ok installed"'
+# shellcheck disable=SC2016
+stub dpkg '[ "$1" != --print-foreign-architectures ] || echo i386'
+# shellcheck disable=SC2016
+stub apt-get '[ "$1" != update ] || exit 0
+for word; do case "$word" in -*) ;; *) sed -i "/^$word\$/d" "$MISSING" ;; esac; done'
+# shellcheck disable=SC2016
+stub id "[ \"\$1\" != -u ] || [ -z \"\${STAND_IN_UID:-}\" ] || { echo \"\$STAND_IN_UID\"; exit 0; }; exec $(command -v id) \"\$@\""
+# shellcheck disable=SC2016
+stub sudo "echo \"\$*\" >>\"$scratch/sudo\"
+case \"\$1\" in
+    -n) echo 'sudo: a password is required' >&2; exit 1 ;;
+    -v) [ -t 0 ] || exit 1; echo 'sudo: password asked' >&2; exit 0 ;;
+esac
+exec env \"\$@\""
 
 # The other parts: a clean tree of each release but this machine's.
 others=$(
@@ -196,4 +235,42 @@ check_ended_not_signalled() {
     done <"$marks/ended"
 }
 run_case "stopped: a part that ended is not signalled" check_ended_not_signalled
+
+# .ci/run at a terminal, as the user of id UID (the runner's own where empty),
+# with the packages MISSING, its parts installing what they need as the real
+# ones do: it must pass, sudo asked for its password ASKED times (0: sudo not
+# run at all), before the first part's heading, and nothing left missing.
+check_installed() {
+    local uid="$1" absent="$2" asked="$3" code=0 asked_at heading_at
+    rm -rf "$marks"
+    mkdir "$marks"
+    touch "$marks/ended"
+    : >"$scratch/sudo"
+    tr ' ' '\n' <<<"$absent" | sed '/^$/d' >"$scratch/missing"
+    STAND_IN_HERE=install STAND_IN_OTHERS=install STAND_IN_UID="$uid" MISSING="$scratch/missing" MARKS="$marks" \
+        TMPDIR="$scratch/tmp" PATH="$stubs:$PATH" script -qec "$(printf '%q' "$tree/.ci/run")" /dev/null \
+        </dev/null 2>&1 | tr -d '\r' >"$scratch/out" || code=$?
+    [ "$code" -eq 0 ] || problem "exit status $code: $(tail -n 3 "$scratch/out" | tr '\n' ' ')"
+    [ "$(grep -cx -- -v "$scratch/sudo")" -eq "$asked" ] ||
+        problem "sudo asked for the password $(grep -cx -- -v "$scratch/sudo") times, not $asked"
+    [ "$asked" -gt 0 ] || [ ! -s "$scratch/sudo" ] || problem "sudo run: $(tr '\n' ' ' <"$scratch/sudo")"
+    asked_at=$(grep -nm1 'sudo: password asked' "$scratch/out" | cut -d: -f1)
+    heading_at=$(grep -nm1 '(this machine)' "$scratch/out" | cut -d: -f1)
+    [ "$asked" -eq 0 ] || [ "${asked_at:-0}" -lt "${heading_at:-0}" ] ||
+        problem "sudo asked at line ${asked_at:-none}, the first part's heading at line ${heading_at:-none}"
+    [ ! -s "$scratch/missing" ] || problem "still missing: $(tr '\n' ' ' <"$scratch/missing")"
+}
+
+# case | id -u | packages missing | times sudo asks for the password
+while IFS='|' read -r name uid absent asked <&3; do
+    if [ "$uid" = "" ] && [ "$(id -u)" -ne 0 ]; then
+        echo "skipped, as the runner is not root: $name"
+        continue
+    fi
+    run_case "packages: $name" check_installed "$uid" "$absent" "$asked"
+done 3<<'TABLE'
+as a user whose sudo wants a password, two missing|1000|xvfb acl|1
+as a user, nothing missing|1000||0
+as root, one missing||xvfb|0
+TABLE
 finish
