@@ -80,16 +80,21 @@ done < <(find scripts tests .ci -type f -perm -u+x -print0 | sort -z)
 # work: a clean tree's run, given a folder of the test's own, makes nothing
 # there. Its folders: trees; trees with a line break at the end of its name,
 # which a path must not lose; open, which anyone may write, without the sticky
-# bit; and, as root, others, nobody's.
+# bit; shared/trees, closed to others but in a folder that a group (not root's
+# own) may write, whose members could swap it; and, as root, others, nobody's.
 check_wrong_call() {
     local made
     check_help "$1"
     check_refusal "$@"
-    made=$(find "$scratch/trees" "$scratch/open" "$scratch/others" -mindepth 1)
+    made=$(find "$scratch/trees" "$scratch/open" "$scratch/shared" "$scratch/others" -mindepth 1 ! -path "$scratch/shared/trees")
     [ -z "$made" ] || problem "made $made before it refused"
 }
 mkdir "$scratch/trees" "$scratch/trees"$'\n' "$scratch/others"
 mkdir -m 777 "$scratch/open"
+mkdir -m 775 "$scratch/shared"
+mkdir -m 755 "$scratch/shared/trees"
+# Root's own group, as scratch's, has no other member: another one's has.
+[ "$(id -u)" -ne 0 ] || chgrp users "$scratch/shared"
 # command | its words, quoted as in a shell
 while read -r file words; do
     eval "set -- $words"
@@ -106,6 +111,7 @@ scripts/test-in-debian  --folder $scratch/trees --limit 90m 13
 scripts/test-in-debian  --folder $scratch/trees 13 --limit
 scripts/test-in-debian  --folder $'$scratch/trees\n' 13
 scripts/test-in-debian  --folder $scratch/open 13
+scripts/test-in-debian  --folder $scratch/shared/trees 13
 .ci/run                 '' junk
 scripts/test            native --help
 TABLE
