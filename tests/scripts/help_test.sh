@@ -12,8 +12,10 @@
 # another's usage is the first line of its help. Each call ends within 30 s,
 # without starting the command's work; so are a few wrong calls that look
 # almost right (an option's value missing, an empty word, a wrong word for
-# scripts/test after a clean tree's release). scripts/wine-loader/wine is left
-# out: it stands in for Wine's own loader, and passes every argument on to Wine.
+# scripts/test after a clean tree's release, a folder for a clean tree that
+# another could swap, for scripts/test-in-debian and scripts/release).
+# scripts/wine-loader/wine is left out: it stands in for Wine's own loader,
+# and passes every argument on to Wine.
 #   help_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -112,6 +114,11 @@ scripts/test-in-debian  --folder $scratch/trees 13 --limit
 scripts/test-in-debian  --folder $'$scratch/trees\n' 13
 scripts/test-in-debian  --folder $scratch/open 13
 scripts/test-in-debian  --folder $scratch/shared/trees 13
+scripts/release         --folder $scratch/open
+scripts/release         --folder $scratch/shared/trees HEAD
+scripts/release         HEAD HEAD
+scripts/release         --check $scratch/trees
+scripts/release         --build HEAD 1
 .ci/run                 '' junk
 scripts/test            native --help
 TABLE

@@ -152,15 +152,21 @@ check_ended() {
     rm -rf "${trees:?}"/*
 }
 
-# Kills a run with KILL: its processes end, and the next run removes its folder.
-check_killed() {
-    local dead
+# Starts a run and kills it with KILL: its processes must end. Sets dead to the
+# folder it left.
+kill_run() {
     start_run || return
     kill -KILL "$run"
     wait "$run" 2>/dev/null || true
     processes_end || true
     dead=$(run_folders)
-    [ -n "$dead" ] || problem "the killed run left no folder, so the next run's removal is not tried"
+    [ -n "$dead" ] || { problem "the killed run left no folder, so the next run's removal is not tried"; return 1; }
+}
+
+# Kills a run with KILL: the next run removes its folder.
+check_killed() {
+    local dead
+    kill_run || return
     STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
         --folder -trees 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
     [ -z "$(run_folders)" ] || problem "the next run left the killed run's folder: $(run_folders)"
@@ -173,12 +179,7 @@ check_killed() {
 # next run's alone) is said to be left, and the next run goes on.
 check_unremovable() {
     local dead
-    start_run || return
-    kill -KILL "$run"
-    wait "$run" 2>/dev/null || true
-    processes_end || true
-    dead=$(run_folders)
-    [ -n "$dead" ] || { problem "the killed run left no folder, so its removal is not tried"; return; }
+    kill_run || return
     mkdir "$dead/mounted"
     # shellcheck disable=SC2016  # the inner shell expands these
     STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" unshare --mount --propagation private \
