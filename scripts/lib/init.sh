@@ -14,22 +14,14 @@
 # whose files root does not choose. Checked here, before any other file of the
 # tree is read; the messages are written out, as messages.sh is not read yet.
 refuse_root_in_others_tree() {
-    local tree="$1" owner folder folders=() entry
+    local tree="$1" owner entry
     owner=$(stat -c %U -- "$tree")
     if [ "$owner" != root ]; then
         printf 'error: %s is %s'\''s: root runs nothing in a tree that another user could change; run this as %s, who installs what it needs through sudo\n' \
             "$tree" "$owner" "$owner" >&2
         exit 1
     fi
-    # The folders that hold it, listed at once: each program started here
-    # costs every command its time.
-    folder="$tree"
-    while [ -n "$folder" ]; do
-        folder="${folder%/*}"
-        folders+=("${folder:-/}")
-    done
-    # shellcheck disable=SC2012  # ls alone shows an ACL, by its "+"
-    entry=$(ls -ld -- "${folders[@]}" | others_may_write sticky-allowed)
+    entry=$(folder_above_others_may_write "$tree" root)
     if [ -n "$entry" ]; then
         printf 'error: a folder that holds %s may be written by someone besides root: %s\nroot runs nothing in a tree that another user could move: clone it elsewhere\n' \
             "$tree" "$entry" >&2
@@ -60,28 +52,43 @@ refuse_root_in_others_tree() {
         exit 1
     fi
 }
+# Prints the "ls -ld" line of the first folder that holds PATH in which someone
+# besides root and the user OWNER may write, so that PATH could be moved or
+# swapped; nothing when there is none. The folders are listed at once: each
+# program started here costs every command its time.
+#   folder_above_others_may_write PATH OWNER
+folder_above_others_may_write() {
+    local folder="$1" folders=()
+    while [ -n "$folder" ]; do
+        folder="${folder%/*}"
+        folders+=("${folder:-/}")
+    done
+    # shellcheck disable=SC2012  # ls alone shows an ACL, by its "+"
+    ls -ld -- "${folders[@]}" | others_may_write sticky-allowed "$2"
+}
 # Reads "ls -l" lines, and the folder names of "ls -lR" between them, and
 # prints the first entry (after its folder) whose file someone besides root
-# may write: it is not root's, or others may write it, or a group may that is
-# not root's own (root's group with no other member, nor another account whose
-# primary group it is) or an ACL names (a "+" after the mode, its group bits
-# then the ACL's mask). It reads every line, so that no writer before it meets
-# a closed pipe. With sticky-allowed, a folder with the sticky bit (/tmp)
-# passes: there nobody renames root's entries. With within-tree, an ACL of any
-# kind does not.
+# (and OWNER, a user's name, when given) may write: it is neither's, or others
+# may write it, or a group may that is not root's own (root's group with no
+# other member, nor another account whose primary group it is) or an ACL names
+# (a "+" after the mode, its group bits then the ACL's mask). It reads every
+# line, so that no writer before it meets a closed pipe. With sticky-allowed, a
+# folder of theirs with the sticky bit (/tmp) passes: there nobody renames
+# their entries. With within-tree, an ACL of any kind does not.
+#   others_may_write [sticky-allowed|within-tree|'' [OWNER]]
 others_may_write() {
     local members
     members=$(getent group root)
     members="${members##*:}$(getent passwd | awk -F: '$4 == 0 && $3 != 0 { printf " %s", $1 }')"
     awk -v sticky="$([ "${1:-}" != sticky-allowed ] || echo 1)" -v any_acl="$([ "${1:-}" != within-tree ] || echo 1)" \
-        -v members="$members" '
+        -v owner="${2:-root}" -v members="$members" '
         $1 !~ /^[-bcdlps][-r][-w][-xsS][-r][-w][-xsS][-r][-w][-xtT]/ {
             if (/:$/) folder = substr($0, 1, length($0) - 1) ": "
             next
         }
-        $1 ~ /^l/ && $3 == "root" { next }
-        sticky != "" && substr($1, 10, 1) ~ /[tT]/ && $3 == "root" { next }
-        $3 != "root" || substr($1, 9, 1) == "w" || (any_acl != "" && substr($1, 11, 1) == "+") ||
+        $1 ~ /^l/ && ($3 == "root" || $3 == owner) { next }
+        sticky != "" && substr($1, 10, 1) ~ /[tT]/ && ($3 == "root" || $3 == owner) { next }
+        ($3 != "root" && $3 != owner) || substr($1, 9, 1) == "w" || (any_acl != "" && substr($1, 11, 1) == "+") ||
             (substr($1, 6, 1) == "w" && ($4 != "root" || members != "" || substr($1, 11, 1) == "+")) {
             if (first == "") first = folder $0
         }

@@ -12,8 +12,10 @@
 # another's usage is the first line of its help. Each call ends within 30 s,
 # without starting the command's work; so are a few wrong calls that look
 # almost right (an option's value missing, an empty word, a wrong word for
-# scripts/test after a clean tree's release). scripts/wine-loader/wine is left
-# out: it stands in for Wine's own loader, and passes every argument on to Wine.
+# scripts/test after a clean tree's release, a folder for a clean tree that
+# another could swap, for scripts/test-in-debian and scripts/release).
+# scripts/wine-loader/wine is left out: it stands in for Wine's own loader,
+# and passes every argument on to Wine.
 #   help_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -80,16 +82,21 @@ done < <(find scripts tests .ci -type f -perm -u+x -print0 | sort -z)
 # work: a clean tree's run, given a folder of the test's own, makes nothing
 # there. Its folders: trees; trees with a line break at the end of its name,
 # which a path must not lose; open, which anyone may write, without the sticky
-# bit; and, as root, others, nobody's.
+# bit; shared/trees, closed to others but in a folder that a group (not root's
+# own) may write, whose members could swap it; and, as root, others, nobody's.
 check_wrong_call() {
     local made
     check_help "$1"
     check_refusal "$@"
-    made=$(find "$scratch/trees" "$scratch/open" "$scratch/others" -mindepth 1)
+    made=$(find "$scratch/trees" "$scratch/open" "$scratch/shared" "$scratch/others" -mindepth 1 ! -path "$scratch/shared/trees")
     [ -z "$made" ] || problem "made $made before it refused"
 }
 mkdir "$scratch/trees" "$scratch/trees"$'\n' "$scratch/others"
 mkdir -m 777 "$scratch/open"
+mkdir -m 775 "$scratch/shared"
+mkdir -m 755 "$scratch/shared/trees"
+# Root's own group, as scratch's, has no other member: another one's has.
+[ "$(id -u)" -ne 0 ] || chgrp users "$scratch/shared"
 # command | its words, quoted as in a shell
 while read -r file words; do
     eval "set -- $words"
@@ -106,6 +113,12 @@ scripts/test-in-debian  --folder $scratch/trees --limit 90m 13
 scripts/test-in-debian  --folder $scratch/trees 13 --limit
 scripts/test-in-debian  --folder $'$scratch/trees\n' 13
 scripts/test-in-debian  --folder $scratch/open 13
+scripts/test-in-debian  --folder $scratch/shared/trees 13
+scripts/release         --folder $scratch/open
+scripts/release         --folder $scratch/shared/trees HEAD
+scripts/release         HEAD HEAD
+scripts/release         --check $scratch/trees
+scripts/release         --build HEAD 1
 .ci/run                 '' junk
 scripts/test            native --help
 TABLE

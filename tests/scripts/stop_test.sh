@@ -10,8 +10,9 @@
 # must end within 10 s of it in the same way, saying that it took longer than
 # that and was stopped, with status 124. Killed with KILL, the run's processes
 # must end within 10 s all the same, and the next run must remove the folder it
-# left and say so, but leave kestrova-debian-notes and a folder of a run's name
-# whose script lives (this test's), both older than any run. While a run lives,
+# left and say so, or say that it cannot (a file system mounted in it) and go
+# on, but leave kestrova-debian-notes and a folder of a run's name whose script
+# lives (this test's), both older than any run. While a run lives,
 # the account nobody can neither list its folder nor read the settings it gives
 # the tree, and the id it gives the tree's account must be no account's or
 # group's of the machine and in no range of /etc/subuid or /etc/subgid. The runs
@@ -151,20 +152,43 @@ check_ended() {
     rm -rf "${trees:?}"/*
 }
 
-# Kills a run with KILL: its processes end, and the next run removes its folder.
-check_killed() {
-    local dead
+# Starts a run and kills it with KILL: its processes must end. Sets dead to the
+# folder it left.
+kill_run() {
     start_run || return
     kill -KILL "$run"
     wait "$run" 2>/dev/null || true
     processes_end || true
     dead=$(run_folders)
-    [ -n "$dead" ] || problem "the killed run left no folder, so the next run's removal is not tried"
+    [ -n "$dead" ] || { problem "the killed run left no folder, so the next run's removal is not tried"; return 1; }
+}
+
+# Kills a run with KILL: the next run removes its folder.
+check_killed() {
+    local dead
+    kill_run || return
     STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
         --folder -trees 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
     [ -z "$(run_folders)" ] || problem "the next run left the killed run's folder: $(run_folders)"
     grep -qF "removing $dead, left by a run that was killed" "$scratch/out" ||
         problem "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
+}
+
+# A killed run's folder that the next run cannot remove whole (a file system
+# mounted in it, which no removal crosses, mounted in a mount namespace of the
+# next run's alone) is said to be left, and the next run goes on.
+check_unremovable() {
+    local dead
+    kill_run || return
+    mkdir "$dead/mounted"
+    # shellcheck disable=SC2016  # the inner shell expands these
+    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs kept "$1" && touch "$1/file" && shift && exec "$@"' - "$dead/mounted" \
+        "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian --folder -trees 13 >"$scratch/out" 2>&1 ||
+        problem "the next run did not go on: $(tail -n 3 "$scratch/out")"
+    { grep -qF "could not remove $dead" "$scratch/out" && grep -qF "going on, leaving $dead" "$scratch/out"; } ||
+        problem "the next run did not say that it left $dead: $(grep -F "$dead" "$scratch/out")"
+    rm -rf "${trees:?}"/*
 }
 
 # Leaves alone, in a run, the folders that are no dead run's: one of another
@@ -229,6 +253,7 @@ Ctrl-C-twice-output-piped     INT-INT     -
 TABLE
 run_case "stopping a run: its-limit" check_limit
 run_case "stopping a run: KILL-then-the-next-run" check_killed
+run_case "stopping a run: KILL-then-a-next-run-that-cannot-remove-it" check_unremovable
 run_case "a run removes no folder but a dead run's" check_others_kept
 run_case "a live run closed to the machine's accounts" check_closed
 finish
