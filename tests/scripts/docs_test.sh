@@ -17,18 +17,26 @@ cd "$source_dir"
 # the scripts make (build/, dist/).
 TREE_FOLDERS='(\.ci|bench|cmake|core|docs|res|scripts|tests|ui)/'
 
-# Prints the code of a Markdown file, one piece a line, as "LINE<TAB>CODE":
-# every span between backticks (a span broken across lines joined into one)
-# and every line of an indented block. Records split at backticks alternate
-# between text and span; a text record's first line goes on from a span, so
-# it starts no block.
+# Prints the command lines in the code of a Markdown file, one a line, as
+# "LINE<TAB>WORDS": from every span between backticks (a span broken across
+# lines joined into one) and every line of an indented block, with comments
+# left out, split where &&, ||, ; or | start another command, and without the
+# brackets of optional words. Records split at backticks alternate between text
+# and span; a text record's first line goes on from a span, so it starts no
+# block.
 code_of() {
-    awk 'BEGIN { RS = "`"; line = 1 }
-        NR % 2 == 0 { span = $0; gsub(/\n/, " ", span); print line "\t" span }
+    awk 'function put(code, at,    count, pieces, i) {
+            sub(/(^|[ \t])#.*/, "", code)
+            gsub(/[][]/, "", code)
+            count = split(code, pieces, /&&|\|\||;|\|/)
+            for (i = 1; i <= count; i++) if (pieces[i] ~ /[^ ]/) print at "\t" pieces[i]
+        }
+        BEGIN { RS = "`"; line = 1 }
+        NR % 2 == 0 { span = $0; gsub(/\n/, " ", span); put(span, line) }
         NR % 2 == 1 {
             count = split($0, lines, "\n")
             for (i = (NR == 1 ? 1 : 2); i <= count; i++)
-                if (lines[i] ~ /^    +[^ |]/) { sub(/^ +/, "", lines[i]); print line + i - 1 "\t" lines[i] }
+                if (lines[i] ~ /^    +[^ |]/) put(lines[i], line + i - 1)
         }
         { line += gsub(/\n/, "\n") }' "$1"
 }
@@ -98,27 +106,27 @@ check_preset() {
 
 # The commands, presets and paths of one doc's code.
 check_code() {
-    local doc="$1" line code piece word
+    local doc="$1" line code word
     local -a words
     while IFS=$'\t' read -r line code; do
-        # A comment ends the command line; &&, ||, ; and | start another.
-        code=$(sed -E 's/(^|[[:space:]])#.*//; s/&&|\|\||;|\|/\n/g' <<<"$code")
-        while IFS= read -r piece; do
-            read -ra words <<<"${piece//[\[\]]/}"
-            [ ${#words[@]} -gt 0 ] || continue
-            check_command "$doc:$line" "${words[@]}"
-            for word in "${words[@]}"; do
-                word="${word%%[,.:;)]}"
-                [[ "$word" =~ ^$TREE_FOLDERS ]] || continue
-                compgen -G "$word" >/dev/null || problem "$doc:$line: $word: no such file or folder"
-            done
-        done <<<"$code"
+        read -ra words <<<"$code"
+        # Variables set for the command are not the command.
+        while [ ${#words[@]} -gt 1 ] && [[ "${words[0]}" =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do words=("${words[@]:1}"); done
+        check_command "$doc:$line" "${words[@]}"
+        for word in "${words[@]}"; do
+            word="${word%%[,.:;)]}"
+            [[ "$word" =~ ^$TREE_FOLDERS ]] || continue
+            compgen -G "$word" >/dev/null || problem "$doc:$line: $word: no such file or folder"
+        done
     done < <(code_of "$doc")
 }
 
-# GitHub's anchor of each heading of a Markdown file, one a line.
+# GitHub's anchor of each heading of a Markdown file, one a line, asked once
+# a file.
+declare -A anchors
 anchors_of() {
-    sed -n 's/^#\{1,6\} \(.*\)/\1/p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+    [ -n "${anchors[$1]+set}" ] ||
+        anchors[$1]=$(sed -n 's/^#\{1,6\} \(.*\)/\1/p' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[^a-z0-9 _-]//g; s/ /-/g')
 }
 
 # Each link of one doc to a file of the tree, and its anchor.
@@ -131,15 +139,15 @@ check_links() {
         file="${target%%#*}"
         anchor=
         [ "$file" = "$target" ] || anchor="${target#*#}"
-        if [ -z "$file" ]; then
-            file="$doc"
-        else
-            file="$(dirname "$doc")/$file"
-        fi
+        case "$file" in
+            '') file="$doc" ;;
+            *) [[ "$doc" != */* ]] || file="${doc%/*}/$file" ;;
+        esac
         if [ ! -e "$file" ]; then
             problem "$doc:$line: link to $target: no such file"
-        elif [ -n "$anchor" ] && ! anchors_of "$file" | grep -qxF -- "$anchor"; then
-            problem "$doc:$line: link to $target: no heading of that anchor"
+        elif [ -n "$anchor" ]; then
+            anchors_of "$file"
+            grep -qxF -- "$anchor" <<<"${anchors[$file]}" || problem "$doc:$line: link to $target: no heading of that anchor"
         fi
     done < <(grep -on '](\([^)]*\))' "$doc")
 }
