@@ -22,8 +22,8 @@ TREE_USER=pilot
 # The whole run's time limit, making the tree included, in seconds, unless
 # --limit gives another.
 RUN_SECONDS=5400
-# The free space a run needs where its tree is made, in GB (10^9 bytes); the
-# README gives what a run was measured to use.
+# The free space a run needs where its tree is made, in GB (10^9 bytes);
+# docs/performance.md gives what a run was measured to use.
 TREE_SPACE_GB=10
 # Run as root, the tree's account is given the highest id from this one down
 # (adduser's last for people) that the machine leaves free.
