@@ -13,10 +13,12 @@ at_exit() {
 # A second signal (Ctrl-C again, or the TERM that GNU timeout sends the whole
 # process group after the script's own) must not cut the cleanup short, nor
 # must output to a pipe whose reader Ctrl-C ended (a tee).
+# Last, a status of "not tried" that the command did not say is made a failure.
 run_exit_actions() {
-    local action
+    local status=$? action
     trap '' INT TERM HUP PIPE
     for action in "${EXIT_ACTIONS[@]}"; do "$action" || true; done
+    (exit "$status") || guard_not_tried
 }
 
 # A command that fails under errexit ends the script saying where: the file

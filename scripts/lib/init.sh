@@ -126,6 +126,24 @@ mounts_within() {
 unset CDPATH
 umask 022
 
+# The only folders a run finds its tools in: Debian's own, whose packages
+# install them (and the release's build information lists).
+CLEAN_PATH=/usr/sbin:/usr/bin:/sbin:/bin
+# Runs COMMAND with nothing of the caller's environment but HOME, TERM and the
+# project's own settings (KESTROVA_...), PATH being CLEAN_PATH and the locale
+# C.UTF-8, and the NAME=VALUE words given before it: a compiler, a wrapper
+# found first on another PATH, compiler flags, GoogleTest's, ctest's, Wine's
+# or the sanitizers' variables would change what is built, which tests run
+# and how they count, and be recorded nowhere.
+#   in_clean_environment [NAME=VALUE...] COMMAND [ARGUMENT...]
+in_clean_environment() {
+    local kept=() name
+    for name in HOME TERM $(compgen -e KESTROVA_); do
+        [ -z "${!name+set}" ] || kept+=("$name=${!name}")
+    done
+    env -i PATH="$CLEAN_PATH" LC_ALL=C.UTF-8 "${kept[@]}" "$@"
+}
+
 # The tree's physical path: reached through a link, it is still the folder
 # root's check looks at.
 ROOT="$(cd -P -- "$(dirname -- "${BASH_SOURCE[0]}")/../.." && pwd -P)"

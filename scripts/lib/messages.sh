@@ -19,6 +19,24 @@ die() { printf 'error: %s\n' "$*" >&2; exit 1; }
 # run, say): ctest's SKIP_RETURN_CODE of every such test, counted as skipped.
 # shellcheck disable=SC2034  # for the commands and tests that source this
 NOT_TRIED=77
+# Ends the command as not tried, with the line WHY that says so and status
+# NOT_TRIED: the only way a command may end so. The same status from anywhere
+# else, an inner command's that set -e passes on, would count a failure as
+# skipped: guard_not_tried, run last when the command ends (exit.sh, and the
+# tests' test_lib.sh), makes it a failure.
+#   not_tried WHY
+NOT_TRIED_SAID=
+not_tried() {
+    printf '%s\n' "$1"
+    NOT_TRIED_SAID=1
+    exit "$NOT_TRIED"
+}
+guard_not_tried() {
+    local status=$?
+    [ "$status" -eq "$NOT_TRIED" ] && [ -z "$NOT_TRIED_SAID" ] || return 0
+    printf 'error: exit status %d, not from the command'\''s own "not tried": counted as a failure\n' "$status" >&2
+    exit 1
+}
 
 # Prints the command's header comment: the comment lines under its #! line, up
 # to the first line that is no comment or is a shellcheck directive.

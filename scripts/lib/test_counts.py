@@ -6,9 +6,10 @@ adds them to its totals; prints "PASSED FAILED SKIPPED".
 
 A test counts as passed when it ran and passed, and as failed when it failed,
 timed out or could not run (a missing program, a set-up it needed that
-failed). It counts as skipped only when it said so itself: its skip status
-(SKIP_RETURN_CODE) or a line of its output that says it skipped
-(SKIP_REGULAR_EXPRESSION, as GoogleTest's skipped cases). A disabled test
+failed). It counts as skipped only when it said so itself, ending with its
+skip status (SKIP_RETURN_CODE); a skip that a line of its output decided
+(SKIP_REGULAR_EXPRESSION), whatever its exit status, counts as failed, as the
+line may come before a failure, a crash or a leak. A disabled test
 counts neither way. A test program run whole, whose own GoogleTest report is
 GTEST_REPORTS/NAME.xml (the Windows builds'), counts its cases from that
 report instead: a case skipped or not run, skipped; a failed program whose
@@ -21,8 +22,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 # How ctest's JUnit report marks a test that skipped itself; its other tests
-# not run (the same "notrun" status) could not start.
-SKIPPED_BY_ITSELF = ("SKIP_RETURN_CODE=", "SKIP_REGULAR_EXPRESSION_MATCHED")
+# not run (the same "notrun" status) could not start, or matched a skip pattern.
+SKIPPED_BY_ITSELF = "SKIP_RETURN_CODE="
 
 
 def case_counts(path):

@@ -13,11 +13,9 @@
 WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 WINE32="$ROOT/scripts/wine-loader/wine"
 LAUNCH="$ROOT/scripts/wine-loader/launch"
-export WINEPREFIX="$BUILD/wineprefix"
-export WINEARCH=win64
+# shellcheck source=scripts/lib/wine-environment.sh
+source "$ROOT/scripts/lib/wine-environment.sh"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No Mono or Gecko installer dialogs: the calculator needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 # A set-up step that hangs ends after this many seconds (wine_offscreen).
 WINE_STEP_SECONDS=600
 # The prefix's registry settings, a .reg file kept in UTF-8.

@@ -32,14 +32,12 @@ source "$source_dir/scripts/lib/wine.sh"
 source "$source_dir/scripts/lib/session.sh"
 
 if [ ! -f "$BUILD/windows/CMakeCache.txt" ] || [ ! -f "$BUILD/windows/tests/e2e/kestrova_e2e.exe" ]; then
-    echo "stopping scripts/test: build/windows is not built (cmake --workflow --preset windows), so not tried"
-    exit "$NOT_TRIED"
+    not_tried "stopping scripts/test: build/windows is not built (cmake --workflow --preset windows), so not tried"
 fi
 # A run of scripts/test that this test runs in shares build/ through fd 9;
 # another run's build/ would have the run wait for it.
 if ! [ /proc/$$/fd/9 -ef "$BUILD/lock" ] && ! flock -n "$BUILD/lock" true; then
-    echo "stopping scripts/test: build/ is another run's ($(cat "$BUILD/lock")), so not tried"
-    exit "$NOT_TRIED"
+    not_tried "stopping scripts/test: build/ is another run's ($(cat "$BUILD/lock")), so not tried"
 fi
 
 # Every process of a run has this in its environment, which no process of the

@@ -32,14 +32,13 @@ source "$(dirname "$0")/test_lib.sh"
 only_as_root "stopping a run"
 # Root writes in no other user's build folder.
 if [ "$(stat -c %u "$source_dir")" -ne 0 ]; then
-    echo "stopping a run: the clone is not root's, so not tried"
-    exit "$NOT_TRIED"
+    not_tried "stopping a run: the clone is not root's, so not tried"
 fi
 
 # The test's own folder, open to others so that an ordinary account's way to a
 # run's folder is only the run's to close.
 own=$(mktemp -d /var/tmp/kestrova-stop-test.XXXXXX)
-trap 'rm -rf "$scratch" "$own"' EXIT
+remove_at_exit "$own"
 chmod 755 "$own"
 cd "$own"
 trees="$(pwd -P)/-trees"

@@ -14,6 +14,10 @@
 #   finish                   ends the test: exit status 1 if a case was not ok
 #   only_as_root WHAT        ends a test that only root can run, run by anyone
 #                            else, as not tried (NOT_TRIED, counted as skipped)
+#   not_tried WHY            ends the test as not tried (scripts/lib/messages.sh):
+#                            its only way to exit with NOT_TRIED; that status
+#                            from anywhere else counts as a failure
+#   remove_at_exit PATH...   has the end of the test remove PATH too
 # shellcheck shell=bash
 # What is set here is for the tests that source this.
 # shellcheck disable=SC2034
@@ -53,8 +57,12 @@ case_ok() { [ ${#case_problems[@]} -eq 0 ]; }
 finish() { exit "$test_status"; }
 only_as_root() {
     [ "$(id -u)" -ne 0 ] || return 0
-    echo "$1: not root, so not tried"
-    exit "$NOT_TRIED"
+    not_tried "$1: not root, so not tried"
+}
+remove_at_exit() { removed_at_exit+=("$@"); }
+end_test() {
+    guard_not_tried
+    rm -rf "${removed_at_exit[@]}"
 }
 
 answer_help "$@"
@@ -63,4 +71,5 @@ test_status=0
 case_problems=()
 scratch=$(mktemp -d)
 stubs="$scratch/bin"
-trap 'rm -rf "$scratch"' EXIT
+removed_at_exit=("$scratch")
+trap end_test EXIT
