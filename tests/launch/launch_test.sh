@@ -12,10 +12,13 @@
 # - The program itself listing its tests passes with nothing on standard error.
 # - With a stand-in loader that prints Wine's two forms of error line, with a
 #   thread id and, from the first moments of a process, without: a failure
-#   shows both, a success neither, and its other lines pass through.
+#   shows both, a success neither, and its other lines pass through. Its
+#   status 77, which may be the low byte of a Windows program's exit code,
+#   fails with status 1, not 77, ctest's "not tried".
 # - With Linux programs in the loader's place: the program reads nothing from
-#   the launcher's standard input, and its prefix is the tree's build/wineprefix
-#   unless WINEPREFIX names another.
+#   the launcher's standard input, sees none of the caller's GoogleTest
+#   variables, and its prefix is the tree's build/wineprefix whatever
+#   WINEPREFIX says.
 #   launch_test.sh LAUNCHER LOADER PROGRAM
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -99,6 +102,12 @@ check_error_lines_failing() {
     fi
     show_output
 }
+check_low_byte_not_tried() {
+    loader="$scratch/loader" launch 77
+    [ "$code" -eq 1 ] || problem "a Windows program's 77 ended the launch with status $code, not 1"
+    grep -q "^launch: .* ended with exit status 77" "$scratch/err" || problem "no line of the launcher names the status 77"
+    show_output
+}
 check_error_lines_passing() {
     loader="$scratch/loader" launch 0
     if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
@@ -117,12 +126,18 @@ check_prefix() {
     local prefix tree
     # shellcheck disable=SC2016
     prefix=$(env -u WINEPREFIX "$launcher" sh -c 'printf %s "$WINEPREFIX"')
-    tree="$(cd "$(dirname "$0")/../.." && pwd)"
+    tree="$(cd -P "$(dirname "$0")/../.." && pwd -P)"
     [ "$(realpath -m "$prefix")" = "$tree/build/wineprefix" ] ||
         problem "without WINEPREFIX, the prefix is $prefix, not build/wineprefix"
     # shellcheck disable=SC2016
     prefix=$(WINEPREFIX="$scratch/prefix" "$launcher" sh -c 'printf %s "$WINEPREFIX"')
-    [ "$prefix" = "$scratch/prefix" ] || problem "WINEPREFIX=$scratch/prefix became $prefix"
+    [ "$(realpath -m "$prefix")" = "$tree/build/wineprefix" ] ||
+        problem "WINEPREFIX=$scratch/prefix made the prefix $prefix, not build/wineprefix"
+}
+check_googletest_variables() {
+    local seen
+    seen=$(GTEST_FILTER='-Zz.*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 "$launcher" env | grep '^GTEST_' || true)
+    [ -z "$seen" ] || problem "the program saw: $(tr '\n' ' ' <<<"$seen")"
 }
 
 run_case "an empty program" check_empty_program
@@ -132,6 +147,8 @@ run_case "the program listing its tests" check_listing
 make_error_loader
 run_case "a stand-in failing with both forms of error line" check_error_lines_failing
 run_case "a stand-in passing with error lines" check_error_lines_passing
+run_case "a stand-in ending with 77, the low byte of a Windows exit code" check_low_byte_not_tried
 run_case "the program's standard input is empty" check_input
-run_case "the prefix is build/wineprefix unless WINEPREFIX names another" check_prefix
+run_case "the prefix is build/wineprefix whatever WINEPREFIX says" check_prefix
+run_case "the caller's GoogleTest variables dropped" check_googletest_variables
 finish
