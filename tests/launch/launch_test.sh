@@ -14,7 +14,9 @@
 #   thread id and, from the first moments of a process, without: a failure
 #   shows both, a success neither, and its other lines pass through. Its
 #   status 77, which may be the low byte of a Windows program's exit code,
-#   fails with status 1, not 77, ctest's "not tried".
+#   fails with status 1, not 77, ctest's "not tried". One that leaves a
+#   program running with its standard error, as Wine's virtual desktop is
+#   left, ends when the stand-in does, not when that program does.
 # - With Linux programs in the loader's place: the program reads nothing from
 #   the launcher's standard input, sees none of the caller's GoogleTest
 #   variables, and its prefix is the tree's build/wineprefix whatever
@@ -108,6 +110,19 @@ check_low_byte_not_tried() {
     grep -q "^launch: .* ended with exit status 77" "$scratch/err" || problem "no line of the launcher names the status 77"
     show_output
 }
+check_left_running() {
+    cat >"$scratch/leaving" <<STANDIN
+#!/bin/sh
+sleep 60 >/dev/null &
+echo \$! >"$scratch/left"
+STANDIN
+    chmod +x "$scratch/leaving"
+    local status=0
+    timeout 20 "$launcher" "$scratch/leaving" program >/dev/null 2>&1 || status=$?
+    [ "$status" -ne 124 ] || problem "the launch waited for the program the loader left running"
+    [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || problem "the launch ended with status $status"
+    kill "$(cat "$scratch/left")" 2>/dev/null || true
+}
 check_error_lines_passing() {
     loader="$scratch/loader" launch 0
     if [ "$code" -ne 0 ] || [ "$(cat "$scratch/err")" != 'its own line' ]; then
@@ -136,7 +151,7 @@ check_prefix() {
 }
 check_googletest_variables() {
     local seen
-    seen=$(GTEST_FILTER='-Zz.*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 "$launcher" env | grep '^GTEST_' || true)
+    seen=$(GTEST_FILTER='-Zz.*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 "$launcher" env env | grep '^GTEST_' || true)
     [ -z "$seen" ] || problem "the program saw: $(tr '\n' ' ' <<<"$seen")"
 }
 
@@ -148,6 +163,7 @@ make_error_loader
 run_case "a stand-in failing with both forms of error line" check_error_lines_failing
 run_case "a stand-in passing with error lines" check_error_lines_passing
 run_case "a stand-in ending with 77, the low byte of a Windows exit code" check_low_byte_not_tried
+run_case "a stand-in leaving a program running with its standard error" check_left_running
 run_case "the program's standard input is empty" check_input
 run_case "the prefix is build/wineprefix whatever WINEPREFIX says" check_prefix
 run_case "the caller's GoogleTest variables dropped" check_googletest_variables
