@@ -104,7 +104,6 @@ start_wine_session() {
 make_fifo() { rm -f "$1" && mkfifo "$1"; }
 without_lock() { "$@" 9>&-; }
 
-
 # Waits up to SECONDS for the watcher of the ctest run's Wine session to stop
 # it, as it does once ctest has ended, then stops what is left itself: a
 # session whose watcher was not started yet, or outlasted the wait.
