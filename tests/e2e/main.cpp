@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e.h"
+#include "run_all_tests.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (!shots.empty()) CreateDirectoryW(shots.c_str(), nullptr);
     e2e::UseProgram(exe, shots);
-    int result = RUN_ALL_TESTS();
+    int result = test_support::RunAllTestsGuarded();
     // A filter that selects nothing is a mistake in the command, not a pass.
     if (!listing && testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
         std::fprintf(stderr, "no test matched the filter\n");

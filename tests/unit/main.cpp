@@ -1,7 +1,9 @@
-// The unit tests' entry: GoogleTest's own, with standard output in binary mode on
-// Windows, so that its lines end in "\n" under Wine as they do natively, in
-// ctest's logs and reports.
+// The unit tests' entry: GoogleTest's own, guarded against a case that ends the
+// program, with standard output in binary mode on Windows, so that its lines
+// end in "\n" under Wine as they do natively, in ctest's logs and reports.
 #include <gtest/gtest.h>
+
+#include "run_all_tests.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -13,5 +15,5 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return test_support::RunAllTestsGuarded();
 }
