@@ -1,30 +1,33 @@
-# What the commands say: headings, errors, the answer to --help and the refusal
-# of a wrong call, with the checks of a call's words.
-#
-# A command's header comment (usage) is its help: what it
-# does, then its synopsis, then the rest. The synopsis is the usage lines: the
-# header's lines from the first one that starts with two spaces and the end of
-# the command's own path (scripts/test, .ci/run, help_test.sh) up to the next
-# blank line of the header, or its end.
+# What the commands say: headings, errors, the answer to --help, the refusal of
+# a wrong call, and the one way to end as a test not tried.
+# A command's help is its header comment; its synopsis, the header's lines
+# from the first that starts with two spaces and the command's path or name up
+# to the next blank line.
 # shellcheck shell=bash
 
-# Headings in bold on a terminal; plain text in logs and pipes.
 if [ -t 2 ]; then
     log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 else
     log() { printf '==> %s\n' "$*" >&2; }
 fi
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }
-# The exit status of a test that was not tried here (one that only root can
-# run, say): ctest's SKIP_RETURN_CODE of every such test, counted as skipped.
-# shellcheck disable=SC2034  # for the commands and tests that source this
+
+# A command that fails under errexit ends the script saying where.
+report_failure() {
+    local status=$?
+    [ "$BASH_SUBSHELL" -eq 0 ] || return "$status"
+    printf 'error: %s:%s: %s exited %d\n' "${1#"${ROOT:-}"/}" "$2" "$3" "$status" >&2
+}
+if [[ $- == *e* ]]; then
+    set -o errtrace
+    trap 'report_failure "${BASH_SOURCE[0]}" "$LINENO" "$BASH_COMMAND"' ERR
+fi
+
+# The status of a test not tried here (one that only root can run): ctest's
+# SKIP_RETURN_CODE, counted as skipped. not_tried is the only way to end so;
+# guard_not_tried, run when a test ends, makes the same status from anywhere
+# else (an inner command's, passed on by set -e) a failure.
 NOT_TRIED=77
-# Ends the command as not tried, with the line WHY that says so and status
-# NOT_TRIED: the only way a command may end so. The same status from anywhere
-# else, an inner command's that set -e passes on, would count a failure as
-# skipped: guard_not_tried, run last when the command ends (exit.sh, and the
-# tests' test_lib.sh), makes it a failure.
-#   not_tried WHY
 NOT_TRIED_SAID=
 not_tried() {
     printf '%s\n' "$1"
@@ -38,33 +41,19 @@ guard_not_tried() {
     exit 1
 }
 
-# Prints the command's header comment: the comment lines under its #! line, up
-# to the first line that is no comment or is a shellcheck directive.
 usage() {
     sed -n '2,/^[^#]/{/^#/!q;/^# shellcheck /q;s/^# \{0,1\}//p}' "$0"
 }
-
-# Prints the command's synopsis. awk reads to the end, so that usage never
-# writes into a closed pipe.
 synopsis() {
-    local path
-    case "$0" in /*) path="$0" ;; *) path="$PWD/$0" ;; esac
-    # awk reads to the end, so that usage never writes into a closed pipe.
-    usage | awk -v path="$path" '
-        !found && /^  [^ ]/ && (path == $1 || substr(path, length(path) - length($1)) == "/" $1) { found = 1 }
+    usage | awk -v name="${0##*/}" '
+        !found && /^  [^ ]/ && ($1 == name || $1 ~ ("/" name "$")) { found = 1 }
         found && /^$/ { ended = 1 }
         found && !ended { print }'
 }
-
-# Answers -h or --help, as the first word, with the header comment. Elsewhere
-# it is a wrong word like any other (the value of an option, say), refused by
-# the command's own reading of its words.
 answer_help() {
     case "${1:-}" in -h | --help) usage; exit 0 ;; esac
 }
-
-# Refuses a wrong call, before any work: the synopsis on standard error, then
-# one line saying what was wrong and where the help is, and exit status 2.
+# Refuses a wrong call, before any work: the synopsis, what was wrong, status 2.
 refuse() {
     synopsis >&2
     printf 'error: %s (see %s --help)\n' "$1" "$0" >&2
@@ -76,12 +65,8 @@ refuse() {
 #   take_words VARIABLE... -- WORD...
 take_words() {
     local names=() taken=0 word
-    while [ $# -gt 0 ]; do
-        case "$1" in
-            --) shift; break ;;
-            *) names+=("$1"); shift ;;
-        esac
-    done
+    while [ "$1" != -- ]; do names+=("$1"); shift; done
+    shift
     for word in "$@"; do
         [ "$taken" -lt ${#names[@]} ] || refuse "unexpected argument \"$word\""
         printf -v "${names[taken]}" '%s' "$word"
@@ -89,12 +74,11 @@ take_words() {
     done
 }
 
-# Refuses VALUE, called NAME in the refusal, unless it is a whole number above
-# MINIMUM (0 unless given). A longer number is the larger: none overflows.
+# Refuses VALUE, called NAME, unless it is a whole number from MINIMUM (1
+# unless given) to MAXIMUM (1000000 unless given).
+#   require_whole_number NAME VALUE [MINIMUM [MAXIMUM]]
 require_whole_number() {
-    local name="$1" value="$2" minimum="${3:-0}"
-    if [[ "$value" =~ ^[1-9][0-9]*$ ]] && { [ ${#value} -gt ${#minimum} ] || [ "$value" -gt "$minimum" ]; }; then
-        return 0
-    fi
-    refuse "$name is a whole number above $minimum, not \"$value\""
+    local name="$1" value="$2" minimum="${3:-1}" maximum="${4:-1000000}"
+    [[ "$value" =~ ^[1-9][0-9]{0,6}$ ]] && [ "$value" -ge "$minimum" ] && [ "$value" -le "$maximum" ] && return
+    refuse "$name is a whole number from $minimum to $maximum, not \"$value\""
 }

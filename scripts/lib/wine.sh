@@ -1,130 +1,124 @@
-# The project's Wine prefix, build/wineprefix: its loaders, its making with the
-# registry settings it is given, and its Wine server. Needs messages.sh,
-# exit.sh and build.sh (the prefix is in BUILD).
+# Wine for the project's Windows programs: its settings, set for Wine's
+# programs alone; the prefix build/wineprefix and its making; a virtual display
+# of a run's own; and the Wine session of ctest's fixture (scripts/wine-session),
+# which the launcher finds in build/wine-session.
 # shellcheck shell=bash
 # The loaders are for the commands that source this.
 # shellcheck disable=SC2034
 
-# The 64-bit and 32-bit Wine loaders: Debian keeps them out of PATH. One win64
-# prefix runs both kinds of program. LAUNCH runs a program under one of them
-# and says why it failed when it does; ctest starts the test programs through
-# it too. Not the session's own programs: those wineboot starts would hold its
-# pipe open.
-WINE="$(command -v wine64 || echo /usr/lib/wine/wine64)"
+# Debian keeps the loaders out of PATH. One win64 prefix runs both kinds of
+# program; the 32-bit loader is the project's, which also runs where the
+# kernel cannot start 32-bit programs.
+WINE=/usr/lib/wine/wine64
 WINE32="$ROOT/scripts/wine-loader/wine"
 LAUNCH="$ROOT/scripts/wine-loader/launch"
-# shellcheck source=scripts/lib/wine-environment.sh
-source "$ROOT/scripts/lib/wine-environment.sh"
-export WINEDEBUG="${WINEDEBUG:--all}"
-# A set-up step that hangs ends after this many seconds (wine_offscreen).
-WINE_STEP_SECONDS=600
-# The prefix's registry settings, a .reg file kept in UTF-8.
-WINE_PREFIX_SETTINGS="$ROOT/scripts/lib/wine-prefix.reg"
-# The version of the prefix's set-up steps and registry settings: a prefix made
-# by an older one is made again (ensure_wine_prefix).
+WINE_SESSION="$BUILD/wine-session"
+# The version of the prefix's set-up: a prefix made by another is made again.
 WINE_PREFIX_VERSION=6
 
-# Ends every program in the prefix and waits for its server to go; one that
-# outlasts the wait is killed.
+# Runs COMMAND with Wine's settings: the project's prefix, no Mono or Gecko,
+# and the XDG folders (menu entries, fontconfig's cache) in build/, not in the
+# home folder. WINEDEBUG, which only says what Wine prints, is the caller's.
+in_wine() {
+    env WINEPREFIX="$BUILD/wineprefix" WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" \
+        XDG_CONFIG_HOME="$BUILD/xdg/config" XDG_DATA_HOME="$BUILD/xdg/data" \
+        XDG_CACHE_HOME="$BUILD/xdg/cache" XDG_STATE_HOME="$BUILD/xdg/state" \
+        WINEDEBUG="${WINEDEBUG:--all}" "$@"
+}
+
+# Ends every program in the prefix and waits for its server to save the
+# registry and go, a minute at most.
 end_wine_session() {
-    wine_session_running || return 0
-    wineserver -k 2>/dev/null || true
-    wait_for_wine_server 2>/dev/null || wineserver -k9 2>/dev/null || true
+    local status=0
+    in_wine wineserver -k 2>/dev/null || true
+    in_wine timeout 60 wineserver -w 2>/dev/null || status=$?
+    [ "$status" -ne 124 ] || die "the Wine server of $BUILD/wineprefix did not end in 60 s"
 }
 
-# Waits for the prefix's Wine server to end by itself, as it does a few seconds
-# after its last program: at most a minute, then says what it waited for.
-wait_for_wine_server() {
-    timeout 60 wineserver -w && return 0
-    printf 'error: the Wine server of %s was still running after a minute\n' "$WINEPREFIX" >&2
-    return 1
-}
-
-# Runs one step of preparing the Wine prefix or its session with its output
-# kept aside; on failure prints that output and ends the run. Checked here
-# rather than left to set -e, which scripts/test runs without and which does
-# not hold inside a function called from a condition.
+# Runs one set-up step with its output kept aside, in a file: a server it
+# starts may hold a pipe open. On failure it prints that output and ends the
+# command. Wine without a display, in UTF-8 (Wine 10 reads its command line in
+# the locale's character set), its error lines kept, ten minutes at most.
+#   wine_setup_step WHAT COMMAND...
 wine_setup_step() {
-    local what="$1" output status=0
+    local what="$1" status=0
     shift
-    output=$(mktemp) || die "cannot make a temporary file to keep the output of: $what"
-    "$@" </dev/null >"$output" 2>&1 || status=$?
-    if [ "$status" -ne 0 ]; then
-        cat "$output" >&2
-        rm -f "$output"
-        die "$what failed (exit status $status), Wine prefix $WINEPREFIX"
-    fi
-    rm -f "$output"
+    "$@" </dev/null >"$BUILD/wine-setup.log" 2>&1 9>&- || status=$?
+    [ "$status" -eq 0 ] || { cat "$BUILD/wine-setup.log" >&2; die "$what failed (exit status $status), Wine prefix $BUILD/wineprefix"; }
 }
+wine_offscreen() { DISPLAY='' WINEDEBUG=-all,err+all in_wine timeout 600 "$WINE" "$@"; }
 
-# Wine without an X display, for the set-up's programs: they need none. Wine 10
-# reads its command line in the locale's character set, and in the C locale
-# drops the high bit of every byte: the set-up's texts are UTF-8, whatever the
-# caller's locale. Wine's own error lines are kept, for a step that fails,
-# and a step that hangs ends after WINE_STEP_SECONDS.
-wine_offscreen() {
-    DISPLAY='' LC_ALL=C.UTF-8 WINEDEBUG=-all,err+all timeout --foreground "$WINE_STEP_SECONDS" "$WINE" "$@"
-}
-
-# Creates the Wine prefix once: its registry settings (WINE_PREFIX_SETTINGS), and
-# Marlett for the title bars. A prefix is trusted only once every step
-# succeeded (.kestrova-ready, holding WINE_PREFIX_VERSION); one left half-made by
-# a failure or an interrupted run, or made by an older version of these steps,
-# is made again from nothing.
+# Makes the prefix once: wineboot, the 32-bit system folder (which wineboot
+# cannot fill where the kernel cannot start 32-bit programs), the registry
+# settings (scripts/lib/wine-prefix.reg, imported in UTF-16, the form in which
+# reg reads the Chinese font name intact) and Marlett for the title bars. It
+# is trusted only once every step succeeded (.kestrova-ready).
 ensure_wine_prefix() {
+    local prefix="$BUILD/wineprefix" settings
     hold_build_folder
-    # The prefix's programs end with the run that took the build folder.
-    [ "$BUILD_HOLD" != own ] || at_exit end_wine_session
-    local ready="$WINEPREFIX/.kestrova-ready"
-    # A prefix made before 32-bit Wine was installed cannot run 32-bit programs.
-    if [ -f "$ready" ] && [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
-        log "Wine prefix $WINEPREFIX has no 32-bit support: making it again"
-    elif [ "$(cat "$ready" 2>/dev/null)" = "$WINE_PREFIX_VERSION" ]; then
-        return 0
-    fi
-    log "preparing Wine prefix $WINEPREFIX"
+    [ "$(cat "$prefix/.kestrova-ready" 2>/dev/null)" != "$WINE_PREFIX_VERSION" ] || return 0
+    log "preparing Wine prefix $prefix"
     end_wine_session
-    wine_setup_step "removing the unfinished prefix" rm -rf --one-file-system "$WINEPREFIX"
-    wine_setup_step "making the prefix folder" mkdir -p "$WINEPREFIX"
+    settings="$prefix/kestrova-settings.reg"
+    wine_setup_step "removing the unfinished prefix" rm -rf --one-file-system "$prefix"
     wine_setup_step "wineboot" wine_offscreen wineboot -i
-    wine_setup_step "filling the 32-bit system folder" ensure_wine_syswow64
-    # One file, imported by one start of Wine's reg: in UTF-16 with its byte
-    # order mark, the form in which reg reads the Chinese font name intact.
-    local settings="$WINEPREFIX/kestrova-settings.reg"
-    wine_setup_step "writing the registry settings" write_utf16_file "$WINE_PREFIX_SETTINGS" "$settings"
+    wine_setup_step "filling the 32-bit system folder" copy_missing \
+        /usr/lib/i386-linux-gnu/wine/i386-windows "$prefix/drive_c/windows/syswow64"
+    wine_setup_step "writing the registry settings" write_utf16 "$ROOT/scripts/lib/wine-prefix.reg" "$settings"
     wine_setup_step "importing the registry settings" wine_offscreen reg import "Z:$settings"
-    # Title bar buttons are drawn with Marlett, which this Wine finds only here.
-    wine_setup_step "copying the Marlett font" \
-        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    # The registry reaches the disk when the server ends.
-    wine_setup_step "saving the prefix" wait_for_wine_server
-    wine_setup_step "marking the prefix ready" write_file "$ready" "$WINE_PREFIX_VERSION"
+    wine_setup_step "copying the Marlett font" cp /usr/share/wine/fonts/marlett.ttf "$prefix/drive_c/windows/Fonts/"
+    wine_setup_step "saving the prefix" in_wine timeout 60 wineserver -w
+    echo "$WINE_PREFIX_VERSION" >"$prefix/.kestrova-ready"
 }
 
-# Writes a UTF-8 text file again in UTF-16, little-endian, with its byte order mark.
-#   write_utf16_file FROM TO
-write_utf16_file() { { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$1"; } >"$2"; }
+copy_missing() { mkdir -p "$2" && cp -Rn "$1/." "$2/"; }
+# UTF-16, little-endian, with its byte order mark.
+write_utf16() { { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$1"; } >"$2"; }
 
-write_file() { printf '%s\n' "$2" >"$1"; }
-
-# The 32-bit system folder. wineboot fills it by running 32-bit Wine; where the
-# kernel cannot start 32-bit Linux programs that step fails, and the folder gets
-# the same files, Wine's own 32-bit DLLs and programs, copied here.
-ensure_wine_syswow64() {
-    local wow="$WINEPREFIX/drive_c/windows/syswow64"
-    [ -f "$wow/kernel32.dll" ] && return 0
-    mkdir -p "$wow" && cp -n /usr/lib/i386-linux-gnu/wine/i386-windows/* "$wow/"
-}
-
-# True while a Wine server runs for WINEPREFIX: its working directory is a
-# temporary folder named server-DEV-INODE after the prefix folder.
-wine_session_running() {
-    [ -d "$WINEPREFIX" ] || return 1
-    local name pid device inode
-    read -r device inode < <(stat -c '%d %i' "$WINEPREFIX") || return 1
-    name=$(printf 'server-%x-%x' "$device" "$inode")
-    for pid in $(pgrep -u "$(id -u)" wineserver); do
-        [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$name" ] && return 0
+# Starts a virtual X display of this run's own and exports DISPLAY and
+# XAUTHORITY. The X server picks a free display number itself; it takes only
+# clients that show the cookie in the file COOKIE_FILE (0600), which never
+# stands on a command line, where any account could read it.
+#   start_display COOKIE_FILE
+start_display() {
+    local deadline=$((SECONDS + 10)) cookie number_file="$1.display"
+    export XAUTHORITY="$1"
+    (umask 077 && : >"$XAUTHORITY" && : >"$number_file") || die "cannot make the display's cookie file $XAUTHORITY"
+    cookie=$(mcookie)
+    printf 'add :0 MIT-MAGIC-COOKIE-1 %s\n' "$cookie" | xauth -q -f "$XAUTHORITY" source -
+    Xvfb -displayfd 4 -auth "$XAUTHORITY" -screen 0 1280x1024x24 -nolisten tcp 4>"$number_file" >/dev/null 2>&1 9>&- &
+    XVFB_PID=$!
+    until grep -qx '[0-9][0-9]*' "$number_file"; do
+        kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb exited before it opened a display"
+        [ $SECONDS -lt $deadline ] || die "Xvfb opened no display in 10 s"
+        sleep 0.1
     done
-    return 1
+    DISPLAY=":$(cat "$number_file")"
+    export DISPLAY
+    printf 'add %s MIT-MAGIC-COOKIE-1 %s\n' "$DISPLAY" "$cookie" | xauth -q -f "$XAUTHORITY" source -
+}
+
+# The Wine session of ctest's fixture: the prefix made ready, a display, one
+# persistent Wine server and the programs every session starts first, so that
+# they do not inherit a test's output pipe and keep ctest waiting. cmd.exe,
+# waiting on a pipe it holds itself, keeps the virtual desktop open between
+# tests. None of them holds build/lock (fd 9).
+start_wine_session() {
+    ensure_wine_prefix
+    mkdir -p "$WINE_SESSION"
+    start_display "$WINE_SESSION/xauthority"
+    echo "$XVFB_PID" >"$WINE_SESSION/xvfb"
+    wine_setup_step "starting the Wine server" in_wine wineserver -p
+    wine_setup_step "starting the Wine session" in_wine timeout 600 "$WINE" wineboot
+    rm -f "$WINE_SESSION/keeper" && mkfifo "$WINE_SESSION/keeper"
+    in_wine "$WINE" cmd <>"$WINE_SESSION/keeper" >/dev/null 2>&1 9>&- &
+    echo "$DISPLAY" >"$WINE_SESSION/display"
+}
+stop_wine_session() {
+    [ -d "$WINE_SESSION" ] || return 0
+    end_wine_session
+    local xvfb
+    xvfb=$(cat "$WINE_SESSION/xvfb" 2>/dev/null) || true
+    [ "$(cat "/proc/$xvfb/comm" 2>/dev/null)" != Xvfb ] || kill "$xvfb"
+    rm -rf "$WINE_SESSION"
 }

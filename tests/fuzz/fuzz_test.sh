@@ -10,6 +10,11 @@ test_arguments=(FUZZER CORPUS ARTIFACTS)
 source "$(dirname "$0")/../scripts/test_lib.sh"
 fuzzer="$1" corpus="$2" artifacts="$3"
 seconds="${KESTROVA_FUZZ_SECONDS:-30}"
+# libFuzzer takes 0 for no limit at all: a length is a whole number of seconds.
+if ! [[ "$seconds" =~ ^[1-9][0-9]{0,4}$ ]] || [ "$seconds" -gt 86400 ]; then
+    echo "KESTROVA_FUZZ_SECONDS is a whole number of seconds from 1 to 86400, not \"$seconds\"" >&2
+    exit 1
+fi
 log="$scratch/fuzz.log"
 
 mkdir -p "$artifacts" "$scratch/inputs"

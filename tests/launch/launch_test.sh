@@ -18,9 +18,10 @@
 #   program running with its standard error, as Wine's virtual desktop is
 #   left, ends when the stand-in does, not when that program does.
 # - With Linux programs in the loader's place: the program reads nothing from
-#   the launcher's standard input, sees none of the caller's GoogleTest
-#   variables, and its prefix is the tree's build/wineprefix whatever
-#   WINEPREFIX says.
+#   the launcher's standard input, its prefix is the tree's build/wineprefix
+#   whatever WINEPREFIX says, and killed with KILL the launcher leaves neither
+#   the program nor a file in TMPDIR.
+# - GTEST_FILTER, set by hand, runs the one case it names.
 #   launch_test.sh LAUNCHER LOADER PROGRAM
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -149,10 +150,33 @@ check_prefix() {
     [ "$(realpath -m "$prefix")" = "$tree/build/wineprefix" ] ||
         problem "WINEPREFIX=$scratch/prefix made the prefix $prefix, not build/wineprefix"
 }
-check_googletest_variables() {
-    local seen
-    seen=$(GTEST_FILTER='-Zz.*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 "$launcher" env env | grep '^GTEST_' || true)
-    [ -z "$seen" ] || problem "the program saw: $(tr '\n' ' ' <<<"$seen")"
+# By hand, the caller's GTEST_FILTER picks the cases that run.
+check_filter_by_hand() {
+    local first
+    first=$("$launcher" "$loader" "$program" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1; exit }')
+    GTEST_FILTER="$first" launch "$program"
+    [ "$code" -eq 0 ] || problem "the case $first failed with status $code"
+    grep -q '^\[==========\] 1 test from 1 test suite ran' "$scratch/out" || problem "GTEST_FILTER=$first did not run that case alone"
+    show_output
+}
+# Killed, the launcher leaves neither its program nor a file.
+check_killed() {
+    cat >"$scratch/sleeper" <<STANDIN
+#!/bin/sh
+echo \$\$ >"$scratch/sleeping"
+exec sleep 60
+STANDIN
+    chmod +x "$scratch/sleeper"
+    mkdir "$scratch/tmp"
+    rm -f "$scratch/sleeping"
+    TMPDIR="$scratch/tmp" "$launcher" "$scratch/sleeper" program 2>/dev/null &
+    local launch=$! waited=0
+    until [ -s "$scratch/sleeping" ] || [ "$waited" -ge 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+    kill -KILL "$launch"
+    wait "$launch" 2>/dev/null || true
+    sleep 0.5
+    [[ "$(ps -o stat= -p "$(cat "$scratch/sleeping")")" != [^Z]* ]] || problem "its program still runs"
+    [ -z "$(ls -A "$scratch/tmp")" ] || problem "it left $(ls -A "$scratch/tmp")"
 }
 
 run_case "an empty program" check_empty_program
@@ -166,5 +190,6 @@ run_case "a stand-in ending with 77, the low byte of a Windows exit code" check_
 run_case "a stand-in leaving a program running with its standard error" check_left_running
 run_case "the program's standard input is empty" check_input
 run_case "the prefix is build/wineprefix whatever WINEPREFIX says" check_prefix
-run_case "the caller's GoogleTest variables dropped" check_googletest_variables
+run_case "GTEST_FILTER by hand runs one case" check_filter_by_hand
+run_case "killed, it leaves neither its program nor a file" check_killed
 finish

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The run's virtual display (start_display, scripts/lib/session.sh) takes no
+# The run's virtual display (start_display, scripts/lib/wine.sh) takes no
 # client but the run's: with the display started as root, a program of
 # another account (nobody) cannot open it, nor can root's own without the
 # run's cookie, while one given the cookie can; and the cookie's file is
 # readable by its owner alone. Nor does the cookie show on a command line:
-# while a Wine session of a ctest run starts (scripts/wine-session), nobody
-# reads every process's command line in /proc as fast as it can, and no word
-# of 32 hex digits it saw may open the session's display as a cookie. xauth
-# is made to last half a second there, so that a cookie in its arguments
-# cannot slip between two of nobody's looks.
+# while a Wine session of a ctest run starts (scripts/wine-session start),
+# nobody reads every process's command line in /proc as fast as it can, and
+# no word of 32 hex digits it saw may open the session's display as a cookie.
+# The session starts in a mount namespace of its own, where xauth is made to
+# last half a second, so that a cookie in its arguments cannot slip between
+# two of nobody's looks, and stand-ins cover Wine's loader and server. It
+# runs on a copy of scripts/ whose prefix is marked ready, so that no prefix
+# is made.
 # Root only: as any other user it exits with status 77, not tried.
 #   display_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
@@ -18,23 +21,61 @@ source "$(dirname "$0")/test_lib.sh"
 
 only_as_root "the display's guard"
 
-# Opens the display as xdpyinfo does, with the environment given; true when it could.
-opens() { env "$@" xdpyinfo >/dev/null 2>&1; }
+tree="$scratch/tree"
+mkdir -p "$tree/build/wineprefix"
+cp -R "$source_dir/scripts" "$tree/"
+sed -n 's/^WINE_PREFIX_VERSION=//p' "$tree/scripts/lib/wine.sh" >"$tree/build/wineprefix/.kestrova-ready"
+cat >"$tree/scripts/start-display" <<'COMMAND'
+#!/usr/bin/env bash
+# Starts a virtual display with its cookie in the file given and leaves it
+# running; prints its name and the process id of its server.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/init.sh"
+start_display "$1"
+echo "$DISPLAY $XVFB_PID"
+COMMAND
+printf '#!/bin/sh\nexit 0\n' >"$scratch/wine"
+cp /usr/bin/xauth "$scratch/xauth"
+printf '#!/bin/sh\nsleep 0.5\nexec %s "$@"\n' "$scratch/xauth" >"$scratch/slow-xauth"
+chmod 755 "$tree/scripts/start-display" "$scratch/wine" "$scratch/slow-xauth"
 
-remove_scratch() { rm -rf "$scratch"; }
+# Runs a command of the copy in a mount namespace of its own, with the
+# stand-ins over Wine's loader and server and the slow xauth over xauth.
+with_stand_ins() {
+    # shellcheck disable=SC2016  # the inner shell expands these
+    unshare --mount bash -c 'mount --bind "$0/wine" /usr/lib/wine/wine64 && mount --bind "$0/wine" /usr/bin/wineserver &&
+        mount --bind "$0/slow-xauth" /usr/bin/xauth && exec "$@"' "$scratch" "$@"
+}
+
+# Opens the display as xdpyinfo does, with COMMAND before it (an account, an
+# environment); prints "opened", "refused" where the X server asked for a
+# cookie or refused the one shown, or else what xdpyinfo said.
+open_display() {
+    local said
+    if said=$("$@" xdpyinfo 2>&1 >/dev/null); then
+        echo opened
+    elif grep -qE '^(Authorization required|Invalid MIT-MAGIC-COOKIE-1 key)' <<<"$said"; then
+        echo refused
+    else
+        head -n 1 <<<"$said"
+    fi
+}
+
 check_display() {
-    local auth="$scratch/xauthority"
-    # shellcheck source=scripts/lib/init.sh
-    source "$source_dir/scripts/lib/init.sh"
-    # at_exit takes over the EXIT trap that would remove the scratch folder.
-    at_exit remove_scratch
-    DISPLAY_COOKIE_FILE="$auth" start_display
-    opens DISPLAY="$DISPLAY" XAUTHORITY="$auth" || problem "a program given the cookie cannot open $DISPLAY"
-    ! opens DISPLAY="$DISPLAY" XAUTHORITY=/dev/null || problem "root opened $DISPLAY without the cookie"
-    ! opens setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XAUTHORITY DISPLAY="$DISPLAY" ||
-        problem "nobody opened $DISPLAY"
+    local auth="$scratch/xauthority" display xvfb said
+    read -r display xvfb < <("$tree/scripts/start-display" "$auth" 2>&1) || true
+    if [[ "$display" != :* ]]; then
+        problem "no display started: $display $xvfb"
+        return
+    fi
+    said=$(open_display env DISPLAY="$display" XAUTHORITY="$auth")
+    [ "$said" = opened ] || problem "a program given the cookie cannot open $display: $said"
+    said=$(open_display env DISPLAY="$display" XAUTHORITY=/dev/null)
+    [ "$said" = refused ] || problem "root without the cookie: $said"
+    said=$(open_display runuser -u nobody -- env -u XAUTHORITY DISPLAY="$display")
+    [ "$said" = refused ] || problem "nobody: $said"
     [ "$(stat -c %a "$auth")" = 600 ] || problem "the cookie's file is $(stat -c %A "$auth")"
-    stop_display
+    kill "$xvfb"
 }
 
 # What nobody runs: every word of 32 hex digits, or the first such in a longer
@@ -61,7 +102,7 @@ reader_saw() {
 }
 
 check_command_lines() {
-    local session="$source_dir/build/wine-session" known cookie display reader_pid
+    local known cookie display reader_pid
     known=$(mcookie)
     setpriv --reuid=nobody --regid=nogroup --clear-groups bash -c "$reader" $$ >"$scratch/seen" 2>/dev/null &
     reader_pid=$!
@@ -70,23 +111,22 @@ check_command_lines() {
     reader_saw "$known" || problem "nobody saw no command line of root's"
     kill $!
     wait $! 2>/dev/null || true
-    stub xauth "sleep 0.5; exec $(command -v xauth) \"\$@\""
-    if PATH="$stubs:$PATH" "$source_dir/scripts/wine-session" start >"$scratch/out" 2>&1; then
-        display=$(cat "$session/display")
+    if with_stand_ins "$tree/scripts/wine-session" start >"$scratch/out" 2>&1; then
+        display=$(cat "$tree/build/wine-session/display")
         kill "$reader_pid"
         wait "$reader_pid" 2>/dev/null || true
         grep -vx "$known" "$scratch/seen" | sort -u >"$scratch/cookies" || true
         while read -r cookie; do
             : >"$scratch/tried"
             printf 'add %s MIT-MAGIC-COOKIE-1 %s\n' "$display" "$cookie" | xauth -q -f "$scratch/tried" source -
-            ! opens DISPLAY="$display" XAUTHORITY="$scratch/tried" ||
+            [ "$(open_display env DISPLAY="$display" XAUTHORITY="$scratch/tried")" != opened ] ||
                 problem "nobody saw the cookie $cookie on a command line, and it opened $display"
         done <"$scratch/cookies"
     else
         problem "scripts/wine-session start failed: $(cat "$scratch/out")"
     fi
     kill "$reader_pid" 2>/dev/null || true
-    "$source_dir/scripts/wine-session" stop
+    with_stand_ins "$tree/scripts/wine-session" stop
 }
 
 run_case "the cookie on no command line" check_command_lines

@@ -21,7 +21,7 @@ stub dpkg-query 'for p in $INSTALLED; do [ "$p" = "$3" ] && { printf "install ok
 # shellcheck disable=SC2016
 stub dpkg '[ "$1" = --print-foreign-architectures ] && printf "%s" "$FOREIGN"'
 # shellcheck disable=SC2016
-stub apt-get '[ "$1" = update ] || echo "apt-get $3 $4 ran, DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-unset}" >&2'
+stub apt-get 'case " $* " in *" update "*) ;; *) echo "apt-get $3 $4 ran, DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-unset}" >&2 ;; esac'
 # sudo as $SUDO says: "refuses" wants a password (asked on no terminal),
 # "lets-in" runs the command, taking variables before it as sudo does.
 # shellcheck disable=SC2016

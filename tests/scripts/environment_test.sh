@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # What the caller's environment cannot change in what is built and which tests
-# run: scripts/test's stages and scripts/release's steps run in
-# in_clean_environment (scripts/lib/init.sh), and a configure by hand refuses
-# the compiler variables CMake would take (CMakeLists.txt).
-# - A command in the clean environment sees none of the compilers', compiler
-#   flags', GoogleTest's, ctest's, Wine's or the sanitizers' variables, PATH
-#   is Debian's own folders, and HOME, the project's KESTROVA_ settings and
-#   the NAME=VALUE words given are kept.
+# run: every command starts again with none of it (scripts/lib/init.sh), and a
+# configure by hand refuses the compiler variables CMake would take
+# (CMakeLists.txt).
+# - scripts/test, started with the compilers', compiler flags', GoogleTest's,
+#   ctest's, Wine's and the sanitizers' variables set (GTEST_FILTER=-* among
+#   them) and a stand-in cmake first on PATH, runs: a word that is no stage is
+#   refused with status 2. A stand-in scripts/test in a copy of scripts/lib,
+#   started so, sees none of those variables, and PATH is Debian's own folders.
 # - A configure with CC, CXX, CXXFLAGS, CPPFLAGS, LDFLAGS or a compiler
 #   launcher set is refused, naming the variable, before any compiler is
 #   looked for; so is one that finds a wrapper c++ first on PATH.
@@ -16,24 +17,46 @@ set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
 
-# What a caller may export, each of which changed a build or a test run.
-hostile=(CC=clang CXX=clang++ CFLAGS=-O0 CXXFLAGS=-O0 CPPFLAGS=-DNDEBUG LDFLAGS=-s GTEST_FILTER=-Zz.*
-    GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 CTEST_OUTPUT_ON_FAILURE=0 WINEPREFIX="$scratch/prefix"
-    WINESERVER="$scratch/server" WINEDLLOVERRIDES=winemenubuilder.exe=b ASAN_OPTIONS=detect_leaks=0
-    LSAN_OPTIONS=exitcode=0 UBSAN_OPTIONS=halt_on_error=0 PATH="$scratch/bin:$PATH")
+clean_path=/usr/sbin:/usr/bin:/sbin:/bin
 
-check_clean_environment() {
+# A cmake of the caller's, first on its PATH.
+callers_bin="$scratch/callers-bin"
+mkdir -p "$callers_bin"
+printf '#!/bin/sh\necho "the caller'\''s cmake" >&2\nexit 1\n' >"$callers_bin/cmake"
+chmod 755 "$callers_bin/cmake"
+
+# What a caller may export, each of which changed a build or a test run.
+callers=(CC=clang CXX=clang++ CFLAGS=-O0 CXXFLAGS=-O0 CPPFLAGS=-DNDEBUG LDFLAGS=-s GTEST_FILTER=-*
+    GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 CTEST_PARALLEL_LEVEL=1 CTEST_OUTPUT_ON_FAILURE=0
+    WINEPREFIX="$scratch/prefix" WINESERVER="$scratch/server" WINEDLLOVERRIDES=winemenubuilder.exe=b
+    ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=exitcode=0 UBSAN_OPTIONS=halt_on_error=0 PATH="$callers_bin:$PATH")
+
+# A copy of scripts/lib with a stand-in scripts/test that prints its environment.
+copy="$scratch/copy"
+mkdir -p "$copy/scripts"
+cp -R "$source_dir/scripts/lib" "$copy/scripts/"
+cat >"$copy/scripts/test" <<'TEST'
+#!/usr/bin/env bash
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/init.sh"
+env
+TEST
+chmod 755 "$copy/scripts/test"
+
+check_scripts_test() {
+    local status=0
+    (cd "$source_dir" && env "${callers[@]}" scripts/test no-such-stage) >"$scratch/out" 2>&1 || status=$?
+    [ "$status" -eq 2 ] || problem "exit status $status, not 2: $(cat "$scratch/out")"
+    grep -qF 'no stage "no-such-stage"' "$scratch/out" || problem "the word not refused: $(cat "$scratch/out")"
+}
+
+check_stand_in() {
     local seen name
-    # shellcheck disable=SC2016
-    seen=$(env "${hostile[@]}" HOME="$scratch/home" KESTROVA_LOCK_WAIT_SECONDS=5 \
-        bash -c 'source "$0/scripts/lib/init.sh"; in_clean_environment GIVEN=1 env' "$source_dir" | sort)
-    for name in "${hostile[@]}"; do
-        name=${name%%=*}
-        [ "$name" = PATH ] || ! grep -q "^$name=" <<<"$seen" || problem "it kept $name"
+    seen=$(cd "$copy" && env "${callers[@]}" scripts/test 2>&1) || { problem "failed: $seen"; return; }
+    for name in "${callers[@]%%=*}"; do
+        [ "$name" = PATH ] || ! grep -q "^$name=" <<<"$seen" || problem "$name reached it"
     done
-    for name in PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME="$scratch/home" KESTROVA_LOCK_WAIT_SECONDS=5 GIVEN=1; do
-        grep -qxF "$name" <<<"$seen" || problem "no $name in: $(tr '\n' ' ' <<<"$seen")"
-    done
+    grep -qxF "PATH=$clean_path" <<<"$seen" || problem "PATH is not $clean_path: $(grep '^PATH=' <<<"$seen")"
 }
 
 # Configures the tree in a folder of the scratch's own with the variable given.
@@ -44,7 +67,8 @@ check_refused() {
     grep -qF "$2" "$scratch/out" || problem "no word of \"$2\": $(tail -n 5 "$scratch/out")"
 }
 
-run_case "in the clean environment, none of the caller's variables" check_clean_environment
+run_case "scripts/test started with the caller's variables, runs" check_scripts_test
+run_case "a command started with the caller's variables, none of them" check_stand_in
 for assignment in CC=cc CXX=c++ CXXFLAGS=-O0 CPPFLAGS=-DNDEBUG LDFLAGS=-s CMAKE_CXX_COMPILER_LAUNCHER=env; do
     run_case "a configure with $assignment, refused" check_refused "$assignment" "${assignment%%=*} is set"
 done

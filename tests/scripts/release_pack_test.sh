@@ -14,7 +14,7 @@
 # - SHA256SUMS.txt in the zip lists every other file of the zip and matches it;
 # - the build information names the commit;
 # and a commit whose CMakeLists.txt has no HOMEPAGE_URL is refused, saying so.
-# Each clone's own folder is closed to others whatever the umask: root refuses
+# Each clone is closed to others whatever the umask it was made with: root
 # to write in a clone that others may write, and that folder's mode is in no
 # file of the zip.
 #   release_pack_test.sh [--help]
@@ -55,7 +55,7 @@ check_clone() {
     local mask="$1" remote="$2" folder="$3" clone dist unpacked files readme sums differing placeholders given listed present
     clone="$scratch/clones/$folder"
     mkdir -p "$(dirname "$clone")"
-    if ! (umask "$mask" && git clone -q "$tree" "$clone" && chmod go-w "$clone" &&
+    if ! (umask "$mask" && git clone -q "$tree" "$clone" && chmod -R go-w "$clone" &&
             if [ -n "$remote" ]; then git -C "$clone" remote set-url origin "$remote"
             else git -C "$clone" remote remove origin; fi &&
             cd "$clone" && scripts/release --pack "$scratch/x64.exe" "$scratch/x86.exe") >"$scratch/release.log" 2>&1; then
@@ -131,5 +131,17 @@ done 3<<'TABLE'
 022  -                                                          five
 TABLE
 
+# --check run from the download's folder, as the README gives it, finds the
+# zip there: without its build information beside it, it says so.
+check_from_downloads() {
+    local out code=0
+    mkdir "$scratch/downloads"
+    : >"$scratch/downloads/$zip_name"
+    out=$(cd "$scratch/downloads" && "$source_dir/scripts/release" --check "$zip_name" 2>&1) || code=$?
+    grep -qF "no build information beside $scratch/downloads/$zip_name" <<<"$out" ||
+        problem "exit status $code, and no word of the build information beside the zip: $out"
+}
+
 run_case "a commit without HOMEPAGE_URL, refused" check_no_address
+run_case "--check from the download's folder" check_from_downloads
 finish

@@ -3,71 +3,50 @@
 # `scripts/test windows`, run against this tree's build/windows, is stopped a
 # few seconds after ctest has started the end-to-end tests, in each way a run
 # is stopped: TERM to scripts/test alone (143), Ctrl-C, INT to its process
-# group (130), and TERM to it and then to its process group, as GNU timeout
-# sends it (143). Within 15 s of the signal it must have ended with that
-# status, no process of the run must be left (ctest, the tests and their
-# Windows programs, the Wine server of build/wineprefix, the X server, the
-# Wine session's watcher), build/wine-session must be gone, and none but this
-# test's own ancestors (a run of scripts/test this test runs in, which shares
-# build/ with the run through fd 9) may hold build/lock. The windows stage's
-# reports, which may be those of the run this test runs in, are put back as
-# they were, and a run under way when this test is stopped is stopped too. It
-# never builds from scratch: where build/windows is not built, or
-# build/ is another run's, it says the test was not tried and exits with
-# status 77.
+# group (130), TERM to it and then to its process group, as GNU timeout sends
+# it (143), KILL to it alone (137), and Ctrl-C typed at a terminal set to stop
+# background output (stty tostop), where the run must reach its tests first.
+# Within 15 s it must have ended with that status, no process of its PID
+# namespace (ctest, the tests, Wine's programs and server, the X server) may
+# be left, and none but this test's own ancestors (a run of scripts/test this
+# test runs in, which shares build/ through fd 9) may hold build/lock. The
+# windows stage's reports are put back as they were. Where build/windows is
+# not built, build/ is another run's, or the kernel gives no PID namespace (in
+# the chroot of a clean tree), it is not tried.
 #   stage_stop_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
-# ROOT, for the build folder and the Wine prefix as the scripts name them.
-ROOT=$source_dir
-# shellcheck source=scripts/lib/exit.sh
-source "$source_dir/scripts/lib/exit.sh"
-# shellcheck source=scripts/lib/build.sh
-source "$source_dir/scripts/lib/build.sh"
-# shellcheck source=scripts/lib/wine.sh
-source "$source_dir/scripts/lib/wine.sh"
-# shellcheck source=scripts/lib/session.sh
-source "$source_dir/scripts/lib/session.sh"
+build="$source_dir/build"
 
-if [ ! -f "$BUILD/windows/CMakeCache.txt" ] || [ ! -f "$BUILD/windows/tests/e2e/kestrova_e2e.exe" ]; then
-    not_tried "stopping scripts/test: build/windows is not built (cmake --workflow --preset windows), so not tried"
+[ -f "$build/windows/tests/e2e/kestrova_e2e.exe" ] ||
+    not_tried "stopping scripts/test: build/windows is not built (scripts/test windows), so not tried"
+ids=()
+[ "$(id -u)" -eq 0 ] || ids=(--map-current-user)
+unshare "${ids[@]}" --pid --fork true 2>/dev/null ||
+    not_tried "stopping scripts/test: the kernel gives no PID namespace here (a chroot?), so not tried"
+if ! [ /proc/$$/fd/9 -ef "$build/lock" ] && ! flock -n "$build/lock" true; then
+    not_tried "stopping scripts/test: build/ is another run's ($(cat "$build/lock")), so not tried"
 fi
-# A run of scripts/test that this test runs in shares build/ through fd 9;
-# another run's build/ would have the run wait for it.
-if ! [ /proc/$$/fd/9 -ef "$BUILD/lock" ] && ! flock -n "$BUILD/lock" true; then
-    not_tried "stopping scripts/test: build/ is another run's ($(cat "$BUILD/lock")), so not tried"
-fi
-
-# Every process of a run has this in its environment, which no process of the
-# test's has: the run's processes are those whose environment holds it.
-mark="KESTROVA_STAGE_STOP_RUN=$scratch"
-run_processes() { { grep -lzxF "$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3; }
 
 # The windows stage's reports, kept aside and put back however the test ends.
-reports=("$BUILD/windows.junit.xml" "$BUILD/windows/gtest-reports")
+reports=("$build/windows.junit.xml" "$build/windows.started" "$build/windows/gtest-reports")
 mkdir "$scratch/reports"
 for report in "${reports[@]}"; do
     [ ! -e "$report" ] || mv "$report" "$scratch/reports/"
 done
-# The test stopped itself (its run of scripts/test stopped), a run under way
-# is stopped as a user would stop it, and what it leaves is killed; then the
-# reports are put back.
 run=
-clean_up() {
+put_back() {
     local report
-    if [ -n "$run" ] && kill -TERM "$run" 2>/dev/null; then
-        timeout 20 tail --pid="$run" -f /dev/null || true
-    fi
-    run_processes | xargs -r kill -KILL 2>/dev/null || true
+    [ -z "$run" ] || kill -KILL "$run" 2>/dev/null || true
     for report in "${reports[@]}"; do
         rm -rf "$report"
         [ ! -e "$scratch/reports/${report##*/}" ] || mv "$scratch/reports/${report##*/}" "$report"
     done
-    rm -rf "$scratch"
+    end_test
 }
-at_exit clean_up
+trap put_back EXIT
 
 # This test and its ancestors, which may share the hold of build/.
 own=" $$ "
@@ -77,90 +56,115 @@ while [ "$pid" -gt 1 ]; do
     read -r _ pid _ <<<"${stat##*) }"
     own+="$pid "
 done
-# Sets holders to the processes but this test's own that hold build/lock open,
-# looked at from this shell itself: a child would hold this shell's fd 9.
+# Sets holders to the processes but this test's own that hold build/lock
+# open, looked at from this shell itself: a child would hold its fd 9.
 find_holders() {
     local fd pid
     holders=()
     for fd in /proc/[0-9]*/fd/*; do
-        [ "$fd" -ef "$BUILD/lock" ] || continue
+        [ "$fd" -ef "$build/lock" ] || continue
         pid=${fd#/proc/}
         pid=${pid%%/*}
         [[ "$own" == *" $pid "* ]] || [[ " ${holders[*]} " == *" $pid "* ]] || holders+=("$pid")
     done
 }
+# The processes of the PID namespace NAMESPACE (a /proc/PID/ns/pid link's).
+namespace_processes() {
+    local process
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/ns/pid" 2>/dev/null)" != "$1" ] || echo "${process#/proc/}"
+    done
+}
 
-# Starts `scripts/test windows` in a process group of its own, as a terminal or
-# timeout starts a command, and waits until ctest has started the end-to-end
-# tests, then a few seconds more. Job control is on meanwhile: without it, a
-# command started in the background ignores Ctrl-C's INT for good.
+# The first process below PID in a PID namespace other than this test's.
+inner_process() {
+    local pid namespace children=("$1")
+    while [ ${#children[@]} -gt 0 ]; do
+        for pid in "${children[@]}"; do
+            namespace=$(readlink "/proc/$pid/ns/pid") || continue
+            [ "$namespace" = "$(readlink /proc/$$/ns/pid)" ] || { echo "$pid"; return; }
+        done
+        mapfile -t children < <(pgrep -P "$(IFS=,; echo "${children[*]}")")
+    done
+}
+
+# Starts `scripts/test windows` in a process group of its own, as timeout
+# starts a command, or at a terminal with tostop (through script, typing into
+# it through fd 4), and waits until ctest has started the end-to-end tests,
+# then a few seconds more. Sets run and namespace.
 start_run() {
-    local waited=0
+    local waited=0 inner
     set -m
-    env "$mark" "$source_dir/scripts/test" windows >"$scratch/out" 2>&1 &
+    if [ "$1" = terminal ]; then
+        rm -f "$scratch/keys" && mkfifo "$scratch/keys"
+        script -qec "stty tostop; exec $source_dir/scripts/test windows" /dev/null >"$scratch/out" 2>&1 <"$scratch/keys" &
+        exec 4>"$scratch/keys"
+    else
+        "$source_dir/scripts/test" windows >"$scratch/out" 2>&1 &
+    fi
     run=$!
     set +m
-    until grep -qE 'Start +[0-9]+: e2e$' "$scratch/out"; do
+    until grep -qE $'Start +[0-9]+: e2e\r?$' "$scratch/out"; do
         sleep 0.5
         waited=$((waited + 1))
-        if [ "$waited" -ge 600 ] || ! kill -0 "$run" 2>/dev/null; then
-            problem "the run did not reach the end-to-end tests: $(tail -n 3 "$scratch/out" | tr '\n' ' ')"
+        if [ "$waited" -ge 240 ] || ! kill -0 "$run" 2>/dev/null; then
+            problem "the run did not reach the end-to-end tests: $(tail -n 3 "$scratch/out" | tr '\r\n' '  ')"
             return 1
         fi
     done
+    inner=$(inner_process "$run")
+    [ -n "$inner" ] || { problem "the run made no PID namespace of its own"; return 1; }
+    namespace=$(readlink "/proc/$inner/ns/pid")
     sleep 3
 }
 
-# Waits up to 15 s from now for the run to end with status EXPECTED and for
-# what it leaves to be gone; names what is left, and ends it.
+# Waits up to 15 s for the run to end with status EXPECTED and for what it
+# leaves to be gone; names what is left, and ends it.
 check_ended() {
     local expected="$1" deadline=$((SECONDS + 15)) code=0 left
     timeout 15 tail --pid="$run" -f /dev/null || problem "scripts/test still ran after 15 s"
     kill -KILL "$run" 2>/dev/null || true
-    wait "$run" || code=$?
+    wait "$run" 2>/dev/null || code=$?
     run=
+    exec 4>&-
     [ "$code" -eq "$expected" ] ||
-        problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out" | tr '\n' ' ')"
+        problem "exit status $code, not $expected: $(tail -n 3 "$scratch/out" | tr '\r\n' '  ')"
     while true; do
-        left=$(run_processes | xargs -r ps -o pid=,comm= -p | tr -s '\n ' '  ')
+        left=$(namespace_processes "$namespace" | xargs -r ps -o pid=,comm= -p | tr -s '\n ' '  ')
         find_holders
-        if [ -z "$left" ] && [ ! -e "$FIXTURE_SESSION" ] && [ ${#holders[@]} -eq 0 ] && ! wine_session_running; then
-            return 0
-        fi
+        [ -n "$left" ] || [ ${#holders[@]} -gt 0 ] || return 0
         [ "$SECONDS" -lt "$deadline" ] || break
         sleep 0.5
     done
     [ -z "$left" ] || problem "processes of the run left: $left"
-    [ ! -e "$FIXTURE_SESSION" ] || problem "$FIXTURE_SESSION left"
-    [ ${#holders[@]} -eq 0 ] ||
-        problem "build/lock held by: $(ps -o pid=,comm= -p "${holders[*]}" | tr -s '\n ' '  ')"
-    ! wine_session_running || problem "the Wine server of $WINEPREFIX left"
-    # What a faulty stop left would spoil the next case.
-    run_processes | xargs -r kill -KILL 2>/dev/null || true
-    end_wine_session
-    rm -rf "$FIXTURE_SESSION"
+    [ ${#holders[@]} -eq 0 ] || problem "build/lock held by: $(ps -o pid=,comm= -p "${holders[*]}" | tr -s '\n ' '  ')"
+    namespace_processes "$namespace" | xargs -r kill -KILL 2>/dev/null || true
 }
 
-# Stops a run by SIGNALS; it must end with status EXPECTED, leaving nothing.
+# Stops a run started HOW by SIGNALS; it must end with status EXPECTED.
 check_stopped() {
-    local signals="$1" expected="$2"
-    start_run || { kill -KILL -- "-$run" 2>/dev/null || true; check_ended "$expected"; return; }
+    local how="$1" signals="$2" expected="$3"
+    namespace=none
+    start_run "$how" || { kill -KILL -- "-$run" 2>/dev/null || true; check_ended "$expected"; return; }
     case "$signals" in
-        TERM) kill -TERM "$run" ;;
+        TERM | KILL) kill "-$signals" "$run" ;;
         INT-group) kill -INT -- "-$run" ;;
         TERM-group) kill -TERM "$run"; kill -TERM -- "-$run" 2>/dev/null || true ;;
+        Ctrl-C) printf '\003' >&4 ;;
     esac
     check_ended "$expected"
 }
 
-# way of stopping | the signals (TERM: to scripts/test; INT-group: to its
-# process group, as Ctrl-C; TERM-group: to scripts/test, then to its process
-# group) | the exit status
-while read -r way signals expected <&3; do
-    run_case "stopping scripts/test windows: $way" check_stopped "$signals" "$expected"
+# way of stopping | how it starts | the signals (TERM, KILL: to scripts/test;
+# INT-group: to its process group, as Ctrl-C; TERM-group: to scripts/test,
+# then to its process group; Ctrl-C: typed at the terminal) | the exit status
+while read -r way how signals expected <&3; do
+    run_case "stopping scripts/test windows: $way" check_stopped "$how" "$signals" "$expected"
 done 3<<'TABLE'
-TERM-to-scripts/test          TERM        143
-Ctrl-C                        INT-group   130
-TERM-then-to-its-group        TERM-group  143
+TERM-to-scripts/test          plain     TERM        143
+Ctrl-C                        plain     INT-group   130
+TERM-then-to-its-group        plain     TERM-group  143
+KILL-to-scripts/test          plain     KILL        137
+Ctrl-C-at-a-tostop-terminal   terminal  Ctrl-C      130
 TABLE
 finish

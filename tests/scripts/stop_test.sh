@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/test-in-debian stopped however it is stopped leaves nothing: with a
-# stand-in for mmdebstrap whose run is a few processes that would last ten
-# minutes, each way of stopping the script must, within 10 s, leave no process
+# stand-in for mmdebstrap (bound over /usr/bin/mmdebstrap in a mount namespace
+# of the run's own) whose run is a few processes that would last ten minutes, each way of stopping the script must, within 10 s, leave no process
 # of the run and no run folder, and end with the status that way of stopping
 # gives: TERM to the script alone (143); TERM to the script and then to its
 # process group, as GNU timeout sends it (143); Ctrl-C twice, the second during
@@ -14,15 +14,15 @@
 # on, but leave kestrova-debian-notes and a folder of a run's name whose script
 # lives (this test's), both older than any run. While a run lives,
 # the account nobody can neither list its folder nor read the settings it gives
-# the tree, and the id it gives the tree's account must be no account's or
-# group's of the machine and in no range of /etc/subuid or /etc/subgid. The runs
+# the tree, even where its parent folder has a default ACL that lets nobody
+# in, and the id it gives the tree's account must be no account's or group's
+# of the machine and in no range of /etc/subuid or /etc/subgid. The runs
 # are given their folder by a relative path that looks like an option, -trees,
 # in a folder of the test's own under /var/tmp, where a run makes its folder by
 # default: not /tmp, which may be mounted nosuid, where a run refuses to
 # start, nor build/, which the clone's folder may close to other accounts.
-# Root only, in a clone of root's: as root the script needs no subordinate ids,
-# which a stand-in cannot give. Otherwise it says the test was not tried and
-# exits with status 77.
+# Root only, in a clone of root's: binding a stand-in needs root. Otherwise it
+# says the test was not tried and exits with status 77.
 #   stop_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
@@ -44,21 +44,29 @@ cd "$own"
 trees="$(pwd -P)/-trees"
 
 # The stand-in: a run of a few processes, one in a process group of its own,
-# each named by the test's mark, that lasts ten minutes; or, with
-# STAND_IN_QUICK set, a run that ends at once, scripts/test passing.
+# each named by the test's mark, that lasts ten minutes; or, where the file
+# quick is, a run that ends at once, scripts/test passing.
 mark="$scratch/mark"
 stand_ins="$own/bin"
 mkdir -p "$stand_ins"
 mkdir -m 755 "$trees"
 cat >"$stand_ins/mmdebstrap" <<EOF
 #!/usr/bin/env bash
-if [ -n "\${STAND_IN_QUICK:-}" ]; then echo 0 >test-status; exit 0; fi
+if [ -e "$scratch/quick" ]; then echo 0 >test-status; exit 0; fi
 bash -c 'exec -a $mark sleep 600' &
 bash -c 'set -m; exec -a $mark sleep 600 & wait' &
 touch "$scratch/started"
 wait
 EOF
 chmod 755 "$stand_ins/mmdebstrap"
+# A default ACL on the folder of the runs would let nobody into a run's own.
+setfacl -d -m u:nobody:rwx "$trees"
+
+# scripts/test-in-debian with the stand-in, the release and its options to
+# follow: one process, which becomes the script.
+# shellcheck disable=SC2016  # the inner shell expands these
+test_in_debian=(unshare --mount --propagation private sh -c 'mount --bind "$1" /usr/bin/mmdebstrap && shift && exec "$@"' -
+    "$stand_ins/mmdebstrap" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian --folder -trees)
 
 # Starts the script in a process group of its own, as a terminal or timeout
 # starts a command, and waits until the stand-in's processes are there. Job
@@ -74,14 +82,12 @@ start_run() {
     rm -f "$scratch/started"
     set -m
     if [ -n "$piped" ]; then
-        PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-            --folder -trees "$@" 13 2>&1 | cat >"$scratch/out" &
+        "${test_in_debian[@]}" "$@" 13 2>&1 | cat >"$scratch/out" &
         # The script leads the pipeline's process group.
         run=$(ps -o pgid= -p $!)
         run=${run// /}
     else
-        PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-            --folder -trees "$@" 13 >"$scratch/out" 2>&1 &
+        "${test_in_debian[@]}" "$@" 13 >"$scratch/out" 2>&1 &
         run=$!
     fi
     set +m
@@ -129,7 +135,7 @@ check_limit() {
     local limit=4
     start_run --limit "$limit" || return
     check_ended $((limit + 10)) 124
-    grep -qF "took longer than $limit seconds and was stopped" "$scratch/out" ||
+    grep -qF "took longer than $limit s and was stopped" "$scratch/out" ||
         problem "the script did not say that the run took longer than its limit: $(tail -n 3 "$scratch/out")"
 }
 
@@ -166,8 +172,9 @@ kill_run() {
 check_killed() {
     local dead
     kill_run || return
-    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-        --folder -trees 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
+    touch "$scratch/quick"
+    "${test_in_debian[@]}" 13 >"$scratch/out" 2>&1 || problem "the next run failed: $(tail -n 3 "$scratch/out")"
+    rm "$scratch/quick"
     [ -z "$(run_folders)" ] || problem "the next run left the killed run's folder: $(run_folders)"
     grep -qF "removing $dead, left by a run that was killed" "$scratch/out" ||
         problem "the next run did not say that it removed $dead: $(head -n 5 "$scratch/out")"
@@ -180,12 +187,14 @@ check_unremovable() {
     local dead
     kill_run || return
     mkdir "$dead/mounted"
+    touch "$scratch/quick"
     # shellcheck disable=SC2016  # the inner shell expands these
-    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" unshare --mount --propagation private \
-        bash -c 'mount -t tmpfs kept "$1" && touch "$1/file" && shift && exec "$@"' - "$dead/mounted" \
-        "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian --folder -trees 13 >"$scratch/out" 2>&1 ||
-        problem "the next run did not go on: $(tail -n 3 "$scratch/out")"
-    { grep -qF "could not remove $dead" "$scratch/out" && grep -qF "going on, leaving $dead" "$scratch/out"; } ||
+    unshare --mount --propagation private bash -c \
+        'mount -t tmpfs kept "$1" && touch "$1/file" && mount --bind "$2" /usr/bin/mmdebstrap && shift 2 && exec "$@"' - \
+        "$dead/mounted" "$stand_ins/mmdebstrap" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
+        --folder -trees 13 >"$scratch/out" 2>&1 || problem "the next run did not go on: $(tail -n 3 "$scratch/out")"
+    rm "$scratch/quick"
+    grep -qF "going on, leaving $dead" "$scratch/out" ||
         problem "the next run did not say that it left $dead: $(grep -F "$dead" "$scratch/out")"
     rm -rf "${trees:?}"/*
 }
@@ -197,8 +206,9 @@ check_others_kept() {
     local kept=("$trees/kestrova-debian-notes" "$trees/kestrova-debian-13.$$.AbC123") folder
     mkdir "${kept[@]}"
     touch -d '1 hour ago' "${kept[@]}"
-    STAND_IN_QUICK=1 PATH="$stand_ins:$PATH" "$source_dir/scripts/test-in-debian" --mirror http://stand.in/debian \
-        --folder -trees 13 >"$scratch/out" 2>&1 || problem "the run failed: $(tail -n 3 "$scratch/out")"
+    touch "$scratch/quick"
+    "${test_in_debian[@]}" 13 >"$scratch/out" 2>&1 || problem "the run failed: $(tail -n 3 "$scratch/out")"
+    rm "$scratch/quick"
     for folder in "${kept[@]}"; do
         [ -d "$folder" ] || problem "the run removed $folder: $(grep -F removing "$scratch/out")"
     done
@@ -221,8 +231,8 @@ check_closed() {
     else
         ! as_nobody ls "$work" || problem "nobody can list the run's folder ($(stat -c %A "$work"))"
         ! as_nobody cat "$work/run-settings" || problem "nobody can read $work/run-settings"
-        # The second of the settings, as scripts/tree/run-tests.sh reads them.
-        id=$(tr '\0' '\n' <"$work/run-settings" | sed -n 2p)
+        # The first of the settings, as scripts/tree/run-tests.sh reads them.
+        id=$(tr '\0' '\n' <"$work/run-settings" | sed -n 1p)
         if ! [[ "$id" =~ ^[0-9]+$ ]]; then
             problem "the tree's account is given no id of its own: \"$id\""
         else

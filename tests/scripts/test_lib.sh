@@ -61,8 +61,9 @@ only_as_root() {
 }
 remove_at_exit() { removed_at_exit+=("$@"); }
 end_test() {
-    guard_not_tried
+    local status=$?
     rm -rf "${removed_at_exit[@]}"
+    (exit "$status") || guard_not_tried
 }
 
 answer_help "$@"

@@ -2,44 +2,62 @@
 # Preparing the Wine prefix (ensure_wine_prefix, scripts/lib/wine.sh) when one
 # of its steps fails: the Windows tests' session (scripts/wine-session start)
 # and scripts/run must end with a non-zero status and that step's own error
-# output, and leave no ready-marker, so that the next run prepares the prefix
-# again. Then a run where no step fails must mark the prefix ready, so the
-# stand-ins fail only where they are told to. Runs on a copy of scripts/ (its
-# own build folder and prefix) with stand-ins early on PATH: wine64 and
-# wineserver, failing at the step named in $FAIL; cmake, which builds nothing
-# and succeeds, so that scripts/run goes on to the prefix as after a build.
+# output, name the step, and leave no ready-marker, so that the next run
+# prepares the prefix again. Then a run where no step fails must mark the
+# prefix ready, so the stand-in fails only where it is told to. Runs on a copy
+# of scripts/ (its own build folder and prefix); each run has a mount
+# namespace of its own, in which a stand-in covers Wine's loader and server
+# and cmake, which builds nothing. The stand-in fails at the step named in a
+# file of the test's, as a command passes on none of its caller's variables.
+# Root only: as any other user it exits with status 77, not tried.
 #   wine_prefix_test.sh [--help]
 # shellcheck disable=SC2317  # the cases run through run_case
 set -euo pipefail
 # shellcheck source=tests/scripts/test_lib.sh
 source "$(dirname "$0")/test_lib.sh"
 
-tree="$scratch/tree"
-mkdir -p "$tree"
-cp -R "$source_dir/scripts" "$tree/"
-ready="$tree/build/wineprefix/.kestrova-ready"
-stub cmake 'exit 0'
-# wineboot makes the folders a prefix has, unless FAIL=wineboot; FAIL=fonts leaves
-# out the fonts folder, so that copying a font into it fails.
-# shellcheck disable=SC2016
-stub wine64 'case "$1" in
-wineboot)
-    [ "$FAIL" = wineboot ] && { echo "wineboot: cannot load kernel32.dll (stand-in)" >&2; exit 1; }
-    mkdir -p "$WINEPREFIX/drive_c/windows/syswow64"
-    touch "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll"
-    [ "$FAIL" = fonts ] || mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" ;;
-reg)
-    [ "$FAIL" = reg ] && { echo "reg: cannot $2 the file $3 (stand-in)" >&2; exit 1; } ;;
-esac
-exit 0'
-stub wineserver 'exit 0'
+only_as_root "preparing the Wine prefix, with a stand-in mounted over Wine"
 
-# Runs a command of the copy with the stand-ins, FAIL naming the step that
-# fails; prints its exit status, then its output.
+tree="$scratch/tree"
+mkdir -p "$tree/build/program/ui"
+cp -R "$source_dir/scripts" "$tree/"
+# What scripts/run would have built.
+: >"$tree/build/program/ui/kestrova.exe"
+ready="$tree/build/wineprefix/.kestrova-ready"
+failing="$scratch/failing"
+stand_in="$scratch/stand-in"
+# Wine's loader, Wine's server or cmake, by the name it is started as. The
+# loader's wineboot makes the folders a prefix has, unless wineboot is to
+# fail; with fonts to fail, it leaves out the fonts folder, so that copying a
+# font into it fails.
+cat >"$stand_in" <<STANDIN
+#!/bin/sh
+fail=\$(cat "$failing")
+case "\${0##*/} \$1" in
+"wine64 wineboot")
+    [ "\$fail" = wineboot ] && { echo "wineboot: cannot load kernel32.dll (stand-in)" >&2; exit 1; }
+    mkdir -p "\$WINEPREFIX/drive_c/windows/syswow64"
+    touch "\$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll"
+    [ "\$fail" = fonts ] || mkdir -p "\$WINEPREFIX/drive_c/windows/Fonts" ;;
+"wine64 reg")
+    [ "\$fail" = reg ] && { echo "reg: cannot \$2 the file \$3 (stand-in)" >&2; exit 1; } ;;
+esac
+exit 0
+STANDIN
+chmod 755 "$stand_in"
+
+# Runs a command of the copy with STEP failing, the stand-in mounted over the
+# programs it stands in for, and a display named, which scripts/run asks for;
+# prints its exit status, then its output.
+#   run STEP COMMAND...
 run() {
-    local fail="$1"
+    echo "$1" >"$failing"
     shift
-    LC_ALL=C FAIL="$fail" PATH="$stubs:$PATH" DISPLAY=:99 "$@" 2>&1 && echo "exit status 0" || echo "exit status $?"
+    # shellcheck disable=SC2016  # the inner shell expands these
+    unshare --mount bash -c 'for program in /usr/lib/wine/wine64 /usr/bin/wineserver /usr/bin/cmake; do
+            mount --bind "$0" "$program" || exit 99
+        done
+        exec "$@"' "$stand_in" env DISPLAY=:99 "$@" 2>&1 && echo "exit status 0" || echo "exit status $?"
 }
 check_failing_step() {
     local fail="$1" says="$2" step="$3" output
@@ -49,14 +67,14 @@ check_failing_step() {
     grep -qF "$says" <<<"$output" || problem "its output lacks the step's error \"$says\""
     grep -qF "$step failed" <<<"$output" || problem "it does not name the step \"$step\""
     [ ! -e "$ready" ] || problem "it marked the prefix ready"
+    # A start let through leaves a session running.
+    run none "$tree/scripts/wine-session" stop >/dev/null
     case_ok || { echo "its output:"; tail -n 20 <<<"$output"; } >&2
 }
 check_no_step_failing() {
     local output
-    # shellcheck disable=SC2016
-    output=$(run none bash -c 'source "$0/init.sh"; ensure_wine_prefix' \
-        "$tree/scripts/lib")
-    grep -qx 'exit status 0' <<<"$output" || problem "preparing the prefix failed: $output"
+    output=$(run none "$tree/scripts/run")
+    grep -qx 'exit status 0' <<<"$output" || problem "the run failed: $(tail -n 20 <<<"$output")"
     [ -e "$ready" ] || problem "the prefix was not marked ready"
 }
 
@@ -71,6 +89,6 @@ wineboot|wineboot: cannot load kernel32.dll (stand-in)|wineboot
 reg|reg: cannot import the file Z:|importing the registry settings
 fonts|cannot create regular file|copying the Marlett font
 TABLE
-# After the failures above: the prefix is made and marked ready.
-run_case "no step failing" check_no_step_failing
+# After the failures above: scripts/run prepares the prefix and marks it ready.
+run_case "scripts/run with no step failing" check_no_step_failing
 finish
