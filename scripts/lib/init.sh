@@ -15,8 +15,8 @@ CLEAN_PATH=/usr/sbin:/usr/bin:/sbin:/bin
 # process whose environment is already that (bash adds PWD, SHLVL and _) goes
 # on; the caller's exported functions are dropped in any case.
 start_clean() {
-    local entry kept=() clean=1 display=
-    [ "${0##*/}" != run ] || display=1
+    local entry kept=() clean=1 display=''
+    [[ "$0" != */scripts/run && "$0" != scripts/run ]] || display=1
     while IFS= read -r -d '' entry; do
         case "${entry%%=*}" in
             HOME | TERM) kept+=("$entry"); continue ;;
@@ -85,10 +85,11 @@ not_roots_alone() {
     [ -z "$entry" ] || echo "another account may write in it: $entry"
 }
 # What makes TREE not root's alone, if anything: a mount inside; a file or
-# folder of it, or of its repository wherever that lies (looked at before git
-# reads it), or a folder above them that another account may write; git's own
-# ownership check of the repository; a repository that borrows another's
-# objects. Written out here, before any other file of the tree is read.
+# folder of it, or of its repository wherever that lies (the target of a .git
+# link looked at before git reads it), or a folder above them that another
+# account may write; git's own ownership check of the repository; a
+# repository that borrows another's objects. Written out here, before any
+# other file of the tree is read.
 root_fault() {
     local tree="$1" paths=("$1") git path fault PATH="$CLEAN_PATH"
     fault=$(awk -v tree="$tree/" '{ gsub(/\\040/, " ", $5); if (index($5, tree) == 1) print $5 }' /proc/self/mountinfo)
@@ -111,7 +112,7 @@ root_fault() {
 if real_root; then
     fault=$(root_fault "$ROOT")
     if [ -n "$fault" ]; then
-        printf 'error: %s: %s\nroot runs nothing that another account could change: run this as the owner, or clone it afresh as root (chmod -R go-w and setfacl -R -b mend modes and ACLs)\n' \
+        printf 'error: %s: %s\nroot runs nothing that another account could change: run this as the owner, or clone it afresh as root\n' \
             "$ROOT" "$fault" >&2
         exit 1
     fi

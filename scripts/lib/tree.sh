@@ -166,7 +166,8 @@ run_in_tree() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
     # 0700 and no ACL, whatever ACL its parent has by default.
-    work=$(mktemp -d "$folder/kestrova-debian-$number.$$.XXXXXX") && chmod 700 "$work" && setfacl -b "$work"
+    { work=$(mktemp -d "$folder/kestrova-debian-$number.$$.XXXXXX") && chmod 700 "$work" && setfacl -b "$work"; } ||
+        die "cannot make a folder for the run in $folder, closed to other accounts"
     { exec 8>"$work/lock" && flock -n 8; } || die "cannot lock $work"
     "$fill" "$work/kestrova"
     cp "$ROOT/scripts/tree/run-tests.sh" "$work/"

@@ -18,7 +18,7 @@ WINE_PREFIX_VERSION=6
 
 # Runs COMMAND with Wine's settings: the project's prefix, no Mono or Gecko,
 # and the XDG folders (menu entries, fontconfig's cache) in build/, not in the
-# home folder. WINEDEBUG, which only says what Wine prints, is the caller's.
+# home folder. WINEDEBUG says what Wine prints: -all unless a step sets it.
 in_wine() {
     env WINEPREFIX="$BUILD/wineprefix" WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml=" \
         XDG_CONFIG_HOME="$BUILD/xdg/config" XDG_DATA_HOME="$BUILD/xdg/data" \
@@ -107,7 +107,7 @@ start_wine_session() {
     ensure_wine_prefix
     mkdir -p "$WINE_SESSION"
     start_display "$WINE_SESSION/xauthority"
-    echo "$XVFB_PID" >"$WINE_SESSION/xvfb"
+    echo "$XVFB_PID $(readlink /proc/self/ns/pid)" >"$WINE_SESSION/xvfb"
     wine_setup_step "starting the Wine server" in_wine wineserver -p
     wine_setup_step "starting the Wine session" in_wine timeout 600 "$WINE" wineboot
     rm -f "$WINE_SESSION/keeper" && mkfifo "$WINE_SESSION/keeper"
@@ -117,8 +117,11 @@ start_wine_session() {
 stop_wine_session() {
     [ -d "$WINE_SESSION" ] || return 0
     end_wine_session
-    local xvfb
-    xvfb=$(cat "$WINE_SESSION/xvfb" 2>/dev/null) || true
-    [ "$(cat "/proc/$xvfb/comm" 2>/dev/null)" != Xvfb ] || kill "$xvfb"
+    local xvfb namespace
+    # Its process id means it only in the PID namespace that wrote it.
+    read -r xvfb namespace <"$WINE_SESSION/xvfb" 2>/dev/null || true
+    if [ "$namespace" = "$(readlink /proc/self/ns/pid)" ] && [ "$(cat "/proc/$xvfb/comm" 2>/dev/null)" = Xvfb ]; then
+        kill "$xvfb"
+    fi
     rm -rf "$WINE_SESSION"
 }
