@@ -115,7 +115,7 @@ end_run() {
         stopped=1
     fi
     [ -z "$work" ] || with_tree_ids rm -rf --one-file-system "$work" || log "could not remove $work" || true
-    [ -z "$stopped" ] || log "stopped the run in the Debian $number tree" 2>/dev/null || true
+    [ -z "$stopped" ] || log "stopped the run in the Debian $number tree" || true
 }
 
 # The account's id when the tree's ids are the machine's own (real root): the
