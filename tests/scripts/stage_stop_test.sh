@@ -76,15 +76,20 @@ namespace_processes() {
     done
 }
 
-# The first process below PID in a PID namespace other than this test's.
+# The run's first process in its own PID namespace: a scripts/test whose
+# process id there is 1, in a namespace other than this test's. Looked for
+# for up to 10 s, as the run may be between two of its processes.
 inner_process() {
-    local pid namespace children=("$1")
-    while [ ${#children[@]} -gt 0 ]; do
-        for pid in "${children[@]}"; do
-            namespace=$(readlink "/proc/$pid/ns/pid") || continue
-            [ "$namespace" = "$(readlink /proc/$$/ns/pid)" ] || { echo "$pid"; return; }
+    local process tries
+    for ((tries = 0; tries < 20; tries++)); do
+        for process in /proc/[0-9]*; do
+            [ "$(readlink "$process/ns/pid" 2>/dev/null)" != "$(readlink /proc/$$/ns/pid)" ] || continue
+            grep -qE '^NSpid:.*[[:space:]]1$' "$process/status" 2>/dev/null || continue
+            tr '\0' ' ' <"$process/cmdline" 2>/dev/null | grep -qF "scripts/test windows" || continue
+            echo "${process#/proc/}"
+            return
         done
-        mapfile -t children < <(pgrep -P "$(IFS=,; echo "${children[*]}")")
+        sleep 0.5
     done
 }
 
@@ -112,7 +117,7 @@ start_run() {
             return 1
         fi
     done
-    inner=$(inner_process "$run")
+    inner=$(inner_process)
     [ -n "$inner" ] || { problem "the run made no PID namespace of its own"; return 1; }
     namespace=$(readlink "/proc/$inner/ns/pid")
     sleep 3
